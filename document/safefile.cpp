@@ -1,13 +1,21 @@
 #include "document/safefile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
+
+// A temporary file older than this is no save in progress.
+constexpr auto kStaleAfter = std::chrono::minutes(1);
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -23,35 +31,220 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-} // namespace
+bool ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+}
 
-WriteResult WriteFileAtomically(const std::filesystem::path& path,
-                                std::span<const std::uint8_t> bytes) {
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+WriteResult FromErrno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteResult::NoPermission;
+    case EISDIR:
+        return WriteResult::IsDirectory;
+    case ENOSPC:
+    case EDQUOT:
+    case EIO:
+    case EFBIG:
+        return WriteResult::CannotWrite;
+    default:
         return WriteResult::CannotOpen;
-    // The new file keeps the old one's mode, or gets the usual one.
-    struct stat existing {};
+    }
+}
+
+// The file a path finally names: symbolic links followed, a dangling one to
+// the file it would create.
+fs::path FollowLinks(fs::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Removes temporary files that a killed save of the same target left.
+void RemoveStaleTemporaries(const fs::path& target) {
+    const std::string prefix = TemporaryPrefixFor(target);
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(FolderOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code ignored;
+        const auto written = fs::last_write_time(entry.path(), ignored);
+        if (!ignored && now - written > kStaleAfter)
+            fs::remove(entry.path(), ignored);
+    }
+}
+
+// A new temporary file beside `target` (or, when that folder refuses, in
+// the system's temporary folder if `anywhere`).
+int MakeTemporary(const fs::path& target, std::string& name, bool anywhere) {
+    name = (FolderOf(target) / (TemporaryPrefixFor(target) + "XXXXXX")).string();
+    int fd = ::mkstemp(name.data());
+    if (fd < 0 && anywhere) {
+        std::error_code error;
+        name = (fs::temp_directory_path(error) / (TemporaryPrefixFor(target) + "XXXXXX")).string();
+        fd = ::mkstemp(name.data());
+    }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+// A device, FIFO or terminal: written as it stands, never replaced.
+WriteResult WriteStraight(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    // O_NONBLOCK: a FIFO that nobody reads is refused instead of waited on.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return FromErrno(errno);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool written = WriteAll(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && written ? WriteResult::Ok : WriteResult::CannotWrite;
+}
+
+// The temporary file takes the target's name once complete, with the old
+// file's mode, owner and group (`existing`, when there was one). Nothing when
+// the owner or group cannot be given to the new file.
+std::optional<WriteResult> WriteAndRename(const fs::path& target,
+                                          std::span<const std::uint8_t> bytes,
+                                          const struct stat* existing) {
+    std::string temporary;
+    const int fd = MakeTemporary(target, temporary, false);
+    if (fd < 0)
+        return existing != nullptr ? std::nullopt : std::optional(FromErrno(errno));
     mode_t mode = 0666;
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
+    if (existing != nullptr) {
+        mode = existing->st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
     }
-    const bool written =
-        WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (existing != nullptr) {
+        struct stat made {};
+        if (::fstat(fd, &made) != 0 ||
+            ((made.st_uid != existing->st_uid || made.st_gid != existing->st_gid) &&
+             ::fchown(fd, existing->st_uid, existing->st_gid) != 0)) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return std::nullopt;
+        }
+    }
+    bool done = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 &&
+                ::fsync(fd) == 0;
+    done = ::close(fd) == 0 && done;
+    if (!done || std::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return WriteResult::CannotWrite;
     }
     return WriteResult::Ok;
 }
 
-WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    return WriteFileAtomically(
+// Overwrites the file in place, its old content first copied aside and put
+// back when the new one cannot be written completely. A killed save leaves
+// the copy, so the old content survives that too.
+WriteResult WriteInPlace(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return FromErrno(errno);
+    std::vector<std::uint8_t> old;
+    std::string copy;
+    int copyFd = -1;
+    bool kept = ReadAll(fd, old);
+    if (kept) {
+        copyFd = MakeTemporary(target, copy, true);
+        kept = copyFd >= 0 && WriteAll(copyFd, old.data(), old.size()) && ::fsync(copyFd) == 0;
+        if (copyFd >= 0)
+            kept = ::close(copyFd) == 0 && kept;
+    }
+    if (!kept) {
+        ::close(fd);
+        if (copyFd >= 0)
+            ::unlink(copy.c_str());
+        return WriteResult::CannotWrite;
+    }
+    const auto replace = [fd](std::span<const std::uint8_t> content) {
+        return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content.data(), content.size()) &&
+               ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    };
+    const bool written = replace(bytes);
+    if (!written && !replace(old)) {
+        // The old content stays in the copy; the file is not to be trusted.
+        ::close(fd);
+        return WriteResult::CannotWrite;
+    }
+    ::close(fd);
+    ::unlink(copy.c_str());
+    return written ? WriteResult::Ok : WriteResult::CannotWrite;
+}
+
+} // namespace
+
+const char* DescribeWriteResult(WriteResult result) {
+    switch (result) {
+    case WriteResult::Ok:
+        return "written";
+    case WriteResult::CannotOpen:
+        return "the file cannot be made there";
+    case WriteResult::NoPermission:
+        return "no permission to write it";
+    case WriteResult::IsDirectory:
+        return "it is a directory";
+    case WriteResult::CannotWrite:
+        return "the file could not be written completely; its previous content is unchanged";
+    }
+    return "unknown result";
+}
+
+std::string TemporaryPrefixFor(const fs::path& target) {
+    return "." + target.filename().string() + ".save-";
+}
+
+WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    const fs::path target = FollowLinks(path);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            return FromErrno(errno);
+        return *WriteAndRename(target, bytes, nullptr);
+    }
+    if (S_ISDIR(existing.st_mode))
+        return WriteResult::IsDirectory;
+    if (!S_ISREG(existing.st_mode))
+        return WriteStraight(target, bytes);
+    // The user's right to write the file itself decides, not the folder's.
+    if (::access(target.c_str(), W_OK) != 0)
+        return FromErrno(errno);
+    RemoveStaleTemporaries(target);
+    if (existing.st_nlink == 1)
+        if (const auto renamed = WriteAndRename(target, bytes, &existing))
+            return *renamed;
+    return WriteInPlace(target, bytes);
+}
+
+WriteResult WriteFileSafely(const fs::path& path, std::string_view text) {
+    return WriteFileSafely(
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
