@@ -5,11 +5,11 @@
 #include <string>
 
 // Writes the sheet's `html` to `output`: "-", .html and .htm take the HTML,
-// .pdf the PDF; another extension is a usage error.
+// .pdf the PDF (in builds with Qt); another name is a usage error.
 int WriteSheet(const std::string& html, const std::string& output);
 
-// Whether `output` names a sheet WriteSheet can write.
-bool IsSheetName(const std::string& output);
+// Why WriteSheet cannot write `output`, or empty when it can.
+std::string SheetNameProblem(const std::string& output);
 
 // Ends what writing PDF sheets started; before the program's end, since the
 // parts of Qt it needs are gone once the program's static objects go.
