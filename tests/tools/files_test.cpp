@@ -1,0 +1,182 @@
+// What every verb shares: usage, bad input paths, outputs, the password gate
+// and the version.
+#include "document/zelfile.h"
+#include "tools/zeltool_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zeltooltest;
+
+TEST(Zeltool, UsageAndUnreadableFiles) {
+    EXPECT_EQ(Zeltool("frobnicate").status, 64);
+    EXPECT_EQ(Zeltool("program").status, 64);
+    const auto junk = Temp("junk.zel");
+    std::ofstream(junk) << "not a document at all";
+    const Outcome outcome = Zeltool("show " + junk.string());
+    EXPECT_EQ(outcome.status, 66);
+    EXPECT_NE(outcome.output.find("Unable to open file"), std::string::npos);
+}
+
+// Every verb that reads a file answers each kind of bad path with a message
+// and its documented status: never an abort, never a wait.
+TEST(ZeltoolBadInput, EveryVerbAnswersEveryKindOfBadPath) {
+    const fs::path folder = Temp("bad-paths");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "empty");
+    std::ofstream(folder / "garbage") << "this is neither a document nor JSON";
+    std::ofstream(folder / "unreadable") << "{}";
+    chmod((folder / "unreadable").c_str(), 0);
+    struct Kind {
+        std::string name;
+        std::string path;
+    };
+    std::vector<Kind> kinds = {{"missing", (folder / "missing.zel").string()},
+                               {"directory", folder.string()},
+                               {"FIFO", (folder / "fifo").string()},
+                               {"device", "/dev/zero"}, // read, never written
+                               {"empty", (folder / "empty").string()},
+                               {"garbage", (folder / "garbage").string()}};
+    if (geteuid() != 0)
+        kinds.push_back({"unreadable", (folder / "unreadable").string()});
+    const std::string out = (folder / "out").string();
+    const std::vector<std::string> verbs = {"show X",
+                                            "export X",
+                                            "image X",
+                                            "report X -o " + out + ".html",
+                                            "program X",
+                                            "verify X",
+                                            "diff X " + kDemo,
+                                            "diff " + kDemo + " X",
+                                            "import X -o " + out + ".zel"};
+    for (const auto& verb : verbs)
+        for (const auto& kind : kinds) {
+            std::string command = verb;
+            command.replace(command.find('X'), 1, kind.path);
+            // The run itself must end: a hang shows as timeout's 124.
+            const Outcome outcome = Zeltool(command, "TARVO_COM1=sim timeout 20");
+            const bool json = verb.starts_with("import");
+            const bool jsonText = kind.name == "empty" || kind.name == "garbage";
+            EXPECT_EQ(outcome.status, json && jsonText ? 65 : 66)
+                << command << " (" << kind.name << ")\n"
+                << outcome.output;
+            EXPECT_NE(outcome.output.find("zeltool: "), std::string::npos) << command;
+        }
+    const Outcome missing = Zeltool("show " + (folder / "missing.zel").string());
+    EXPECT_NE(missing.output.find("missing.zel: no such file"), std::string::npos)
+        << missing.output;
+    const Outcome fifo = Zeltool("show " + (folder / "fifo").string());
+    EXPECT_NE(fifo.output.find("not a regular file"), std::string::npos) << fifo.output;
+}
+
+TEST(ZeltoolOutput, StandardOutputLinksAndTheInputItself) {
+    const fs::path folder = Temp("outputs");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path image = folder / "demo.bin";
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    // "-" is standard output.
+    const fs::path piped = folder / "piped.bin";
+    const Outcome toOutput = Zeltool("image " + kDemo + " -o - >" + piped.string() + " 2>" +
+                                     (folder / "errors").string() + "; exit $?");
+    ASSERT_EQ(toOutput.status, 0) << toOutput.output;
+    EXPECT_EQ(Bytes(piped), Bytes(image));
+    EXPECT_FALSE(fs::exists("-"));
+    // A link is written through and stays a link.
+    fs::create_symlink("target.bin", folder / "link.bin");
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + (folder / "link.bin").string()).status, 0);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.bin"));
+    EXPECT_EQ(Bytes(folder / "target.bin"), Bytes(image));
+    // new does not replace a file unless told to.
+    const fs::path document = folder / "new.zel";
+    ASSERT_EQ(Zeltool("new " + document.string()).status, 0);
+    std::ofstream(document, std::ios::trunc) << "keep me";
+    const Outcome again = Zeltool("new " + document.string());
+    EXPECT_EQ(again.status, 73);
+    EXPECT_NE(again.output.find("exists already; --force replaces it"), std::string::npos);
+    EXPECT_EQ(Text(document), "keep me");
+    EXPECT_EQ(Zeltool("new --force " + document.string()).status, 0);
+    // An output that is the input is refused, and the input stays.
+    const auto before = Bytes(document);
+    for (const std::string& command :
+         {"image " + document.string() + " -o " + document.string(),
+          "export " + document.string() + " -o " + document.string(),
+          "report " + document.string() + " -o " + document.string()}) {
+        const Outcome same = Zeltool(command);
+        EXPECT_EQ(same.status, 64) << command;
+        EXPECT_NE(same.output.find("is the input file itself"), std::string::npos) << command;
+    }
+    EXPECT_EQ(Bytes(document), before);
+    if (geteuid() != 0)
+        return; // a device node takes root to make
+    ASSERT_EQ(mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    EXPECT_EQ(Zeltool("image " + kDemo + " -o " + (folder / "null").string()).status, 0);
+    EXPECT_TRUE(fs::is_character_file(folder / "null")) << "written, not replaced";
+}
+
+// The document password locks every command that shows the settings;
+// building and programming stay open, as in the program.
+TEST(ZeltoolPassword, CommandsThatShowSettingsNeedThePassword) {
+    TBoardData document;
+    document.Product.Password.Set("s\xE9"
+                                  "cret");
+    auto site = std::make_unique<TRfSite>();
+    site->SetName("Caf\xE9");
+    document.Sites.Append(site);
+    const fs::path path = Temp("locked.zel");
+    ASSERT_EQ(SaveDocument(document, path, 4), ZelResult::Ok);
+    const std::string file = path.string();
+    const std::string html = Temp("locked.html").string();
+    for (const std::string& command :
+         {"show " + file, "export " + file, "report " + file + " -o " + html,
+          "diff " + file + " " + kDemo}) {
+        const Outcome none = Zeltool(command);
+        EXPECT_EQ(none.status, 77) << command << "\n" << none.output;
+        EXPECT_NE(none.output.find("is password protected; give its password with --password"),
+                  std::string::npos)
+            << none.output;
+        EXPECT_EQ(none.output.find("Caf"), std::string::npos) << command;
+        const Outcome wrong = Zeltool(command + " --password secret");
+        EXPECT_EQ(wrong.status, 77) << command;
+        EXPECT_NE(wrong.output.find("Incorrect password"), std::string::npos);
+        const Outcome right = Zeltool(command + " --password s\xC3\xA9"
+                                                "cret");
+        EXPECT_NE(right.status, 77) << command << "\n" << right.output;
+    }
+    const Outcome shown = Zeltool("show " + file +
+                                  " --password s\xC3\xA9"
+                                  "cret");
+    EXPECT_NE(shown.output.find("Caf\xC3\xA9 (0 channels)"), std::string::npos)
+        << "texts reach the terminal as UTF-8\n"
+        << shown.output;
+    EXPECT_EQ(Zeltool("image " + file + " -o " + Temp("locked.bin").string()).status, 0);
+}
+
+// Each program tells its version, and zel its usage without opening a window
+// (no display is needed for either).
+TEST(Programs, VersionAndUsageOnTheTerminal) {
+    for (const std::string program : {"zel", "zeltool", "tarvo-sim"}) {
+        const fs::path out = Temp(program + "-version.txt");
+        const int raw =
+            std::system(("env -u DISPLAY -u QT_QPA_PLATFORM " + ProgramBesideThisOne(program) +
+                         " --version >" + out.string() + " 2>&1 <" + kNoInput)
+                            .c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << program;
+        EXPECT_EQ(Text(out).rfind(program + " 1.0.0", 0), 0u) << Text(out);
+    }
+    const fs::path usage = Temp("zel-help.txt");
+    const int raw =
+        std::system(("env -u DISPLAY -u QT_QPA_PLATFORM " + ProgramBesideThisOne("zel") +
+                     " --help >" + usage.string() + " 2>&1 <" + kNoInput)
+                        .c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(Text(usage).rfind("Usage: zel [FILE.zel]", 0), 0u) << Text(usage);
+}

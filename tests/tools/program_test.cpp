@@ -1,0 +1,172 @@
+// zeltool program: one board over tarvo-sim on a pseudo-terminal, its backup,
+// the device given for one run and the sheet of the board programmed.
+#include "programming/sha256.h"
+#include "tools/zeltool_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace zeltooltest;
+
+TEST(Zeltool, ProgramsAndVerifiesOverThePseudoTerminal) {
+    const fs::path image = Temp("demo.bin");
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    Simulator simulator({"--esn", "PTY0000007"});
+    const auto backups = Temp("backups");
+    const Outcome outcome =
+        Zeltool("program " + kDemo + " --port 2 --verify --backup " + backups.string(),
+                simulator.Environment());
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("Radio ESN: PTY0000007"), std::string::npos);
+    EXPECT_NE(outcome.output.find("2256 of 2256"), std::string::npos);
+    EXPECT_NE(outcome.output.find("Success: Programming completed"), std::string::npos);
+    EXPECT_NE(outcome.output.find("Verified"), std::string::npos);
+    EXPECT_EQ(simulator.Memory(), Bytes(image));
+    ASSERT_TRUE(fs::exists(backups));
+    const auto backup = fs::directory_iterator(backups)->path();
+    EXPECT_EQ(Bytes(backup), std::vector<char>(2256, static_cast<char>(0xFF)))
+        << "the backup holds the board as it was: erased";
+}
+
+TEST(Zeltool, VerifyCatchesASilentlyCorruptedByte) {
+    Simulator simulator({"--corrupt", "300"});
+    const Outcome outcome =
+        Zeltool("program " + kDemo + " --port 2 --verify", simulator.Environment());
+    EXPECT_EQ(outcome.status, 75) << outcome.output;
+    EXPECT_NE(outcome.output.find("Success: Programming completed"), std::string::npos);
+    EXPECT_NE(outcome.output.find("address 300 (0x12C): bank record 3, receive groups"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("1 byte(s)"), std::string::npos);
+}
+
+TEST(Zeltool, RadioFailuresExitWithTheirCode) {
+    Simulator simulator({"--fault", "nak", "--after", "20"});
+    const Outcome outcome = Zeltool("program " + kDemo + " --port 2", simulator.Environment());
+    EXPECT_EQ(outcome.status, 11) << outcome.output;
+    EXPECT_NE(outcome.output.find("Error 11: No ACK from option board"), std::string::npos);
+    EXPECT_NE(outcome.output.find("may hold a partial image"), std::string::npos);
+    const Outcome missing =
+        Zeltool("program " + kDemo + " --port 3", "TARVO_COM3=/dev/nonexistent");
+    EXPECT_EQ(missing.status, 2) << missing.output;
+    EXPECT_NE(missing.output.find("Error 2: Serial port configuration error"), std::string::npos);
+    EXPECT_NE(missing.output.find("COM3 -> /dev/nonexistent: cannot be found"), std::string::npos)
+        << "the reason follows the code's text\n"
+        << missing.output;
+    EXPECT_EQ(missing.output.find("partial image"), std::string::npos)
+        << "nothing was written, so nothing is partial";
+}
+
+// A backup restores: its name carries the board's ESN, programming it
+// writes its bytes as they are, and decode turns it into a document.
+TEST(ZeltoolRestore, ABackupProgramsBackByteForByteAndDecodes) {
+    const fs::path backups = Temp("restore-backups");
+    fs::remove_all(backups);
+    {
+        Simulator old({"--esn", "OLD0000042", "--memory-in", DataFile("golden.bin")});
+        const Outcome programmed = Zeltool(
+            "program " + kDemo + " --port 2 --backup " + backups.string(), old.Environment());
+        ASSERT_EQ(programmed.status, 0) << programmed.output;
+    }
+    ASSERT_TRUE(fs::exists(backups));
+    const fs::path backup = fs::directory_iterator(backups)->path();
+    EXPECT_EQ(backup.filename().string().rfind("board-COM2-OLD0000042-", 0), 0u) << backup;
+    EXPECT_EQ(Bytes(backup), Bytes(DataFile("golden.bin")));
+
+    Simulator fresh({});
+    const Outcome restored =
+        Zeltool("program " + backup.string() + " --port 2 --verify", fresh.Environment());
+    EXPECT_EQ(restored.status, 0) << restored.output;
+    EXPECT_EQ(fresh.Memory(), Bytes(DataFile("golden.bin")));
+
+    const fs::path document = Temp("restored.zel"), rebuilt = Temp("restored.bin");
+    fs::remove(document);
+    ASSERT_EQ(Zeltool("decode " + backup.string() + " -o " + document.string()).status, 0);
+    ASSERT_EQ(Zeltool("image " + document.string() + " -o " + rebuilt.string()).status, 0);
+    EXPECT_EQ(Bytes(rebuilt), Bytes(DataFile("golden.bin")));
+
+    const fs::path garbage = Filled("decode-garbage.bin", 0x5A), refused = Temp("garbage.zel");
+    fs::remove(refused);
+    const Outcome decoded = Zeltool("decode " + garbage.string() + " -o " + refused.string());
+    EXPECT_EQ(decoded.status, 76) << decoded.output;
+    EXPECT_NE(decoded.output.find("The image holds bytes that no document makes"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(Zeltool("decode " + kDemo + " -o " + refused.string()).status, 66)
+        << "a document is no image";
+}
+
+// The user's preferences can make a backup before every write the default;
+// --no-backup skips it for one run.
+TEST(ZeltoolRestore, ThePreferencesMakeABackupBeforeEveryWrite) {
+    const fs::path config = Temp("preferences-config"), backups = Temp("preferred-backups");
+    fs::remove_all(config);
+    fs::remove_all(backups);
+    fs::create_directories(config / "quarvelin");
+    std::ofstream(config / "quarvelin" / "preferences")
+        << "backup-folder=" << backups.string() << "\n";
+    Simulator simulator({"--esn", "PREF000001"});
+    const std::string environment =
+        "XDG_CONFIG_HOME=" + config.string() + " " + simulator.Environment();
+    ASSERT_EQ(Zeltool("program " + kDemo + " --port 2 --no-backup", environment).status, 0);
+    EXPECT_FALSE(fs::exists(backups));
+    const Outcome outcome = Zeltool("program " + kDemo + " --port 2", environment);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    ASSERT_TRUE(fs::exists(backups));
+    const fs::path backup = fs::directory_iterator(backups)->path();
+    EXPECT_EQ(backup.filename().string().rfind("board-COM2-PREF000001-", 0), 0u) << backup;
+    const fs::path image = Temp("preferences-demo.bin");
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    EXPECT_EQ(Bytes(backup), Bytes(image)) << "the board held the first run's image";
+}
+
+// --device maps the chosen port to a device for one run, in place of
+// TARVO_COMn; a fleet run refuses it.
+TEST(ZeltoolDevice, ADeviceGivenForOneRunStandsInForThePortsMapping) {
+    Simulator simulator({"--esn", "DEVICE0001"});
+    const std::string device = simulator.Device();
+    const Outcome outcome = Zeltool("program " + kDemo + " --port 3 --verify --device " + device,
+                                    "TARVO_COM3=/dev/nonexistent");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("Radio ESN: DEVICE0001"), std::string::npos);
+    const Outcome detected = Zeltool("--device " + device + " detect --port 4");
+    EXPECT_EQ(detected.status, 0) << detected.output;
+    EXPECT_EQ(Zeltool("program " + kDemo + " --port 1 --port 2 --device " + device).status, 64);
+}
+
+// program --sheet records each board programmed: its ESN, the time and the
+// image's checksum; with several boards each sheet is named by its ESN.
+TEST(ZeltoolSheet, EachProgrammedBoardGetsItsSheet) {
+    const fs::path image = Temp("sheet.bin");
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    const auto bytes = Bytes(image);
+    const std::string digest =
+        Sha256Hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+
+    Simulator simulator({"--esn", "SHEETPTY01"});
+    const fs::path pdf = Temp("board-sheet.pdf");
+    fs::remove(pdf);
+    const Outcome single = Zeltool(
+        "program " + kDemo + " --port 2 --verify --sheet " + pdf.string(), simulator.Environment());
+    ASSERT_EQ(single.status, 0) << single.output;
+    const fs::path text = Temp("board-sheet.txt");
+    ASSERT_EQ(std::system(("pdftotext " + pdf.string() + " " + text.string()).c_str()), 0);
+    for (const char* shown : {"Programmed Board", "SHEETPTY01", "on COM2", "Page 1 of "})
+        EXPECT_NE(Text(text).find(shown), std::string::npos) << shown << "\n" << Text(text);
+
+    const fs::path html = Temp("fleet-sheet.html");
+    const Outcome fleet =
+        Zeltool("program " + kDemo + " --port 1 --port 3 --sheet " + html.string(),
+                "TARVO_COM1=sim:esn=SHEETSIM01 TARVO_COM3=sim:esn=SHEETSIM03");
+    ASSERT_EQ(fleet.status, 0) << fleet.output;
+    for (const std::string esn : {"SHEETSIM01", "SHEETSIM03"}) {
+        const std::string sheet = Text(Temp("fleet-sheet-" + esn + ".html"));
+        EXPECT_NE(sheet.find("<td>" + esn + "</td>"), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("<td>" + digest + "</td>"), std::string::npos);
+    }
+
+    const Outcome refused = Zeltool(
+        "program " + image.string() + " --port 1 --sheet " + html.string(), "TARVO_COM1=sim");
+    EXPECT_EQ(refused.status, 64) << refused.output;
+}
