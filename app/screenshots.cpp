@@ -7,7 +7,7 @@
 #include "dialogs/sitesdlg.h"
 #include "dialogs/smalldialogs.h"
 #include "document/zelfile.h"
-#include "programming/statusdialog/pgmstatdlg.h"
+#include "dialogs/pgmstatdlg.h"
 #include "radiolink/server/radioserver.h"
 
 #include <QApplication>

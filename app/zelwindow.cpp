@@ -14,7 +14,7 @@
 #include "platform/inputfile.h"
 #include "platform/safefile.h"
 #include "programming/sha256.h"
-#include "programming/statusdialog/pgmstatdlg.h"
+#include "dialogs/pgmstatdlg.h"
 #include "readback/documentdiff.h"
 #include "readback/imagedecoder.h"
 #include "readback/imagefields.h"
@@ -472,46 +472,27 @@ void TZelWindow::CmPassword() {
 }
 
 void TZelWindow::CmProgram() {
-    // The user's preferences may ask for a backup of the board before every
-    // write: the board is read first, and nothing is written unless the
-    // backup was saved.
-    const std::filesystem::path folder = ReadUserPreferences().BackupFolder;
-    if (!folder.empty()) {
-        TOptionImage image;
-        if (const int built = BuildImage(image, *doc_); built != buildresult::Ok) {
-            Warn(this, ProgramText(BuildFailureMessage(built)));
-            return;
-        }
-        std::string esn;
-        const auto board =
-            ReadWithStatusDialog(this, AppSettings().Port, *radio_, programmingOptions_, &esn);
-        if (!board)
-            return;
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        const std::filesystem::path backupFile = folder / BackupFileName(AppSettings().Port, esn);
-        const WriteResult written = WriteFileSafely(backupFile, *board);
-        if (written != WriteResult::Ok) {
-            Warn(this,
-                 tr("The backup of the board could not be written; nothing was written to the "
-                    "board."),
-                 StringText(strings::kFileError),
-                 QStringLiteral("%1: %2").arg(QString::fromStdString(backupFile.string()),
-                                              ProgramText(DescribeWriteResult(written))));
-            return;
-        }
+    TOptionImage image;
+    if (const int built = BuildImage(image, *doc_); built != buildresult::Ok) {
+        Warn(this, ProgramText(BuildFailureMessage(built)));
+        return;
     }
-    const int port = AppSettings().Port;
-    const auto result =
-        ProgramWithStatusDialog(this, *doc_, port, *radio_, programmingOptions_,
-                                Recorder(untitled_ ? QString() : path_, doc_.get()));
+    // The user's preferences may ask for a backup of the board before every
+    // write: nothing is written unless the backup was saved.
+    SessionRequest request;
+    request.Tool = "zel";
+    request.Port = AppSettings().Port;
+    request.Image = image;
+    request.Document = doc_.get();
+    request.File = untitled_ ? std::filesystem::path() : std::filesystem::path(path_.toStdString());
+    request.BackupFolder = ReadUserPreferences().BackupFolder;
+    const SessionResult result =
+        ProgramWithStatusDialogs(this, request, *radio_, programmingOptions_, &log_);
     ReportLogProblem();
-    if (!result || result->Outcome != RunOutcome::Programmed)
+    if (result.Outcome != SessionOutcome::Programmed)
         return;
     // The sheet of the board as programmed, offered until the next success.
-    TOptionImage image;
-    BuildImage(image, *doc_);
-    lastRunSheet_ = SheetHtml(ProgrammedBoard{result->Esn, "COM" + std::to_string(port),
+    lastRunSheet_ = SheetHtml(ProgrammedBoard{result.Esn, "COM" + std::to_string(request.Port),
                                               ReportTimestamp(), Sha256Hex(image)});
     printLastRun_->setEnabled(true);
 }
@@ -520,23 +501,6 @@ void TZelWindow::CmPrintLastRun() {
     if (lastRunSheet_.empty() || !CheckAccess())
         return;
     Ui().Print(this, [this](QPrinter& printer) { PrintReport(lastRunSheet_, printer); });
-}
-
-RunRecorder TZelWindow::Recorder(const QString& file, const TBoardData* document) {
-    const int port = AppSettings().Port;
-    RunRecorder recorder;
-    recorder.Started = [this, port, file, document](const TOptionImage& image) {
-        logRow_ = log_.Begin(DescribeRunStart("zel", port, file.toStdString(), document, image));
-    };
-    recorder.Finished = [this](const ProgrammingResult& result) {
-        if (logRow_)
-            log_.Finish(*logRow_,
-                        {result.Esn,
-                         result.Outcome == RunOutcome::Cancelled ? kOutsideTheLink : result.Code,
-                         result.Message, kVerifyNotAsked});
-        logRow_.reset();
-    };
-    return recorder;
 }
 
 void TZelWindow::ReportLogProblem() {
@@ -606,11 +570,13 @@ void TZelWindow::CmWriteImageFile() {
                      kProgramTitle, IUiServices::Icon::Question,
                      IUiServices::Buttons::YesNoCancel) != IUiServices::Answer::Yes)
         return;
-    TOptionImage image;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
+    SessionRequest request;
+    request.Tool = "zel";
+    request.Port = port;
+    std::copy(bytes.begin(), bytes.end(), request.Image.begin());
+    request.File = chosen.toStdString();
     PrepareLibraryForReading(doc_->Product);
-    WriteImageWithStatusDialog(this, image, port, *radio_, programmingOptions_,
-                               Recorder(chosen, nullptr));
+    ProgramWithStatusDialogs(this, request, *radio_, programmingOptions_, &log_);
     ReportLogProblem();
 }
 

@@ -5,7 +5,7 @@
 #include "document/records.h"
 #include "document/zelfile.h"
 #include "programming/run.h"
-#include "programming/statusdialog/pgmstatdlg.h"
+#include "dialogs/pgmstatdlg.h"
 #include "programminglog/programminglog.h"
 #include "report/sheethtml.h"
 
@@ -110,9 +110,6 @@ class TZelWindow final : public QMainWindow {
     void RebuildRecentMenu();
     void Remember(const QString& path);
     std::string SheetHtml(const std::optional<ProgrammedBoard>& board = std::nullopt) const;
-    // Records a write of `file` (with its document, null for an image file)
-    // in the programming log.
-    RunRecorder Recorder(const QString& file, const TBoardData* document);
     // Tells once per session that the programming log cannot be used.
     void ReportLogProblem();
 
@@ -130,5 +127,4 @@ class TZelWindow final : public QMainWindow {
     ProgrammingLog log_;
     std::string lastRunSheet_; // the sheet of the last successful run, or empty
     QAction* printLastRun_ = nullptr;
-    std::optional<std::int64_t> logRow_; // the run being recorded
 };

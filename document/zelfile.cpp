@@ -173,12 +173,14 @@ ZelResult SaveDocument(const TBoardData& document, const std::filesystem::path& 
     case WriteResult::Ok:
         return ZelResult::Ok;
     case WriteResult::CannotOpen:
+    case WriteResult::NoReader:
         return ZelResult::CannotOpen;
     case WriteResult::NoPermission:
         return ZelResult::NoPermission;
     case WriteResult::IsDirectory:
         return ZelResult::NotAFile;
     case WriteResult::CannotWrite:
+    case WriteResult::DiskFull:
         break;
     }
     return ZelResult::CannotWrite;

@@ -57,12 +57,35 @@ const char* DescribeWriteResult(WriteResult result) {
         return "it is a directory";
     case WriteResult::CannotWrite:
         return "the file could not be written completely; its previous content is unchanged";
+    case WriteResult::DiskFull:
+        return "the disk is full; the file's previous content is unchanged";
+    case WriteResult::NoReader:
+        return "it is a FIFO that nobody reads";
     }
     return "unknown result";
 }
 
 std::string TemporaryPrefixFor(const fs::path& target) {
     return "." + target.filename().string() + ".save-";
+}
+
+WriteResult WriteNewFile(const fs::path& wanted, std::span<const std::uint8_t> bytes,
+                         fs::path& made) {
+    const std::string stem = wanted.stem().string();
+    const std::string extension = wanted.extension().string();
+    for (int number = 1; number <= 1000; ++number) {
+        made = number == 1 ? wanted
+                           : wanted.parent_path() /
+                                 (stem + "-" + std::to_string(number) + extension);
+        if (const auto result = CreateNewFile(made, bytes))
+            return *result;
+    }
+    return WriteResult::CannotOpen;
+}
+
+WriteResult WriteNewFile(const fs::path& wanted, std::string_view text, fs::path& made) {
+    return WriteNewFile(
+        wanted, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), made);
 }
 
 WriteResult WriteFileSafely(const fs::path& path, std::string_view text) {

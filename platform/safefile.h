@@ -21,10 +21,12 @@
 
 enum class WriteResult {
     Ok,
-    CannotOpen,   // no file can be made there (the folder is missing, a FIFO nobody reads)
+    CannotOpen,   // no file can be made there (the folder is missing)
     NoPermission, // the user may not write the file, or make one in its folder
     IsDirectory,
     CannotWrite, // the content could not be written completely; the old content is intact
+    DiskFull,    // as CannotWrite, because the disk is full
+    NoReader,    // a FIFO that nobody reads
 };
 
 // What went wrong, in a few words ("no permission to write it").
@@ -32,6 +34,23 @@ const char* DescribeWriteResult(WriteResult result);
 
 WriteResult WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 WriteResult WriteFileSafely(const std::filesystem::path& path, std::string_view text);
+
+// A file the program names itself (a backup, the sheet of one board of
+// several) is always a new file: created exclusively and never through a
+// link, so that nothing another user planted under the name is written or
+// replaced. A name that is taken gets "-2", "-3", ... before its extension;
+// `made` receives the name used.
+WriteResult WriteNewFile(const std::filesystem::path& wanted, std::span<const std::uint8_t> bytes,
+                         std::filesystem::path& made);
+WriteResult WriteNewFile(const std::filesystem::path& wanted, std::string_view text,
+                         std::filesystem::path& made);
+
+// The folder a file is in ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& path);
+
+// Whether new files can be made in `folder`: Ok, or why not (missing, not a
+// folder, not the user's to write).
+WriteResult FolderProblem(const std::filesystem::path& folder);
 
 // The name a save of `target` gives its temporary file: hidden, beside the
 // target, recognisable so that a later save can clear up after a killed one.

@@ -54,12 +54,19 @@ WriteResult FromErrno(int error) {
         return WriteResult::IsDirectory;
     case ENOSPC:
     case EDQUOT:
+        return WriteResult::DiskFull;
     case EIO:
     case EFBIG:
         return WriteResult::CannotWrite;
     default:
         return WriteResult::CannotOpen;
     }
+}
+
+// Why content could not be written completely: a full disk, or another fault.
+WriteResult WriteFailure(int error) {
+    return FromErrno(error) == WriteResult::DiskFull ? WriteResult::DiskFull
+                                                     : WriteResult::CannotWrite;
 }
 
 // A new temporary file beside `target` (or, when that folder refuses, in
@@ -82,10 +89,12 @@ WriteResult WriteStraight(const fs::path& target, std::span<const std::uint8_t> 
     // O_NONBLOCK: a FIFO that nobody reads is refused instead of waited on.
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return FromErrno(errno);
+        return errno == ENXIO ? WriteResult::NoReader : FromErrno(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const bool written = WriteAll(fd, bytes.data(), bytes.size());
-    return ::close(fd) == 0 && written ? WriteResult::Ok : WriteResult::CannotWrite;
+    bool written = WriteAll(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    written = ::close(fd) == 0 && written;
+    return written ? WriteResult::Ok : WriteFailure(error);
 }
 
 // The temporary file takes the target's name once complete, with the old
@@ -118,10 +127,15 @@ std::optional<WriteResult> WriteAndRename(const fs::path& target,
     }
     bool done =
         WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int error = errno;
     done = ::close(fd) == 0 && done;
-    if (!done || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (done && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        done = false;
+        error = errno;
+    }
+    if (!done) {
         ::unlink(temporary.c_str());
-        return WriteResult::CannotWrite;
+        return WriteFailure(error);
     }
     return WriteResult::Ok;
 }
@@ -144,16 +158,18 @@ WriteResult WriteInPlace(const fs::path& target, std::span<const std::uint8_t> b
             kept = ::close(copyFd) == 0 && kept;
     }
     if (!kept) {
+        const int error = errno;
         ::close(fd);
         if (copyFd >= 0)
             ::unlink(copy.c_str());
-        return WriteResult::CannotWrite;
+        return WriteFailure(error);
     }
     const auto replace = [fd](std::span<const std::uint8_t> content) {
         return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content.data(), content.size()) &&
                ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
     };
     const bool written = replace(bytes);
+    const int error = errno;
     if (!written && !replace(old)) {
         // The old content stays in the copy; the file is not to be trusted.
         ::close(fd);
@@ -161,7 +177,7 @@ WriteResult WriteInPlace(const fs::path& target, std::span<const std::uint8_t> b
     }
     ::close(fd);
     ::unlink(copy.c_str());
-    return written ? WriteResult::Ok : WriteResult::CannotWrite;
+    return written ? WriteResult::Ok : WriteFailure(error);
 }
 
 } // namespace
@@ -186,4 +202,30 @@ WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> 
         if (const auto renamed = WriteAndRename(target, bytes, &existing))
             return *renamed;
     return WriteInPlace(target, bytes);
+}
+
+std::optional<WriteResult> CreateNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    // O_EXCL makes the name ours alone: an existing file, or a link even to
+    // nowhere, leaves it to the next name.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
+                                            O_NOCTTY,
+                          0666);
+    if (fd < 0)
+        return errno == EEXIST ? std::nullopt : std::optional(FromErrno(errno));
+    bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int error = errno;
+    written = ::close(fd) == 0 && written;
+    if (written)
+        return WriteResult::Ok;
+    ::unlink(path.c_str());
+    return WriteFailure(error);
+}
+
+WriteResult FolderProblem(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        return FromErrno(errno);
+    if (!S_ISDIR(status.st_mode))
+        return WriteResult::CannotOpen;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? WriteResult::Ok : FromErrno(errno);
 }

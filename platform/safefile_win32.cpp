@@ -20,7 +20,7 @@ WriteResult FromLastError() {
         return WriteResult::NoPermission;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return WriteResult::CannotWrite;
+        return WriteResult::DiskFull;
     default:
         return WriteResult::CannotOpen;
     }
@@ -121,6 +121,12 @@ WriteResult WriteInPlace(HANDLE file, std::span<const std::uint8_t> bytes, const
     return written ? WriteResult::Ok : WriteResult::CannotWrite;
 }
 
+// Why content could not be written completely: a full disk, or another fault.
+WriteResult WriteFailure() {
+    return FromLastError() == WriteResult::DiskFull ? WriteResult::DiskFull
+                                                    : WriteResult::CannotWrite;
+}
+
 } // namespace
 
 WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -156,4 +162,40 @@ WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> 
     }
     CloseHandle(file);
     return WriteAndReplace(target, bytes);
+}
+
+std::optional<WriteResult> CreateNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    // CREATE_NEW makes the name ours alone: an existing file or link leaves
+    // it to the next name.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return std::nullopt;
+        return FromLastError();
+    }
+    bool written = WriteAll(file, bytes.data(), bytes.size()) && FlushFileBuffers(file);
+    const WriteResult failure = written ? WriteResult::Ok : WriteFailure();
+    written = CloseHandle(file) && written;
+    if (written)
+        return WriteResult::Ok;
+    DeleteFileW(path.c_str());
+    return failure == WriteResult::Ok ? WriteResult::CannotWrite : failure;
+}
+
+WriteResult FolderProblem(const fs::path& folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FromLastError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return WriteResult::CannotOpen;
+    // The folder's access list decides: a file made and gone at once asks it.
+    fs::path probe;
+    const HANDLE file = MakeTemporary(folder / "probe", probe, false);
+    if (file == INVALID_HANDLE_VALUE)
+        return FromLastError();
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return WriteResult::Ok;
 }

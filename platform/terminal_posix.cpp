@@ -1,6 +1,8 @@
 #include "platform/terminal.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -8,8 +10,11 @@
 namespace {
 
 std::atomic<bool>* interruptFlag = nullptr;
+volatile std::sig_atomic_t hungUp = 0;
 
-void OnInterrupt(int) {
+void OnInterrupt(int signal) {
+    if (signal == SIGHUP)
+        hungUp = 1;
     if (interruptFlag != nullptr)
         *interruptFlag = true;
 }
@@ -47,4 +52,27 @@ void StopOnInterrupt(std::atomic<bool>& flag) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StoppedByHangUp() {
+    return hungUp != 0;
+}
+
+bool WriteStandard(StandardStream stream, const char* data, std::size_t size,
+                   std::string& reason) {
+    const int fd = stream == StandardStream::Error ? STDERR_FILENO : STDOUT_FILENO;
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            reason = written < 0 ? std::strerror(errno) : "nothing could be written";
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }

@@ -217,6 +217,19 @@ std::optional<std::int64_t> ProgrammingLog::Begin(const RunStart& start) {
     return id;
 }
 
+bool ProgrammingLog::NoteEsn(std::int64_t id, const std::string& esn) {
+    if (!Open())
+        return false;
+    Statement update(db_, "UPDATE runs SET esn = ?1 WHERE id = ?2");
+    if (!update.Ready())
+        return Failed("it is not a programming log");
+    update.Bind(1, esn);
+    update.Bind(2, id);
+    if (update.Step() != SQLITE_DONE)
+        return Failed("a run's ESN could not be kept");
+    return true;
+}
+
 bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
     if (!Open())
         return false;
@@ -242,28 +255,26 @@ bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
     return true;
 }
 
-std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter) {
-    std::vector<LogEntry> entries;
+bool ProgrammingLog::ForEach(const LogFilter& filter,
+                             const std::function<void(const LogEntry&)>& row) {
     // Listing makes no log where there is none.
     std::error_code error;
     if (db_ == nullptr && !std::filesystem::exists(file_, error))
-        return entries;
+        return true;
     if (!Open())
-        return entries;
+        return false;
     Statement select(db_, "SELECT id, time_utc, user, host, tool, port, device, esn, document,"
                           " image_sha256, product, result_code, result_text, verify, duration_ms,"
                           " program_version FROM runs"
                           " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
                           " ORDER BY id");
-    if (!select.Ready()) {
-        Failed("it is not a programming log");
-        return entries;
-    }
+    if (!select.Ready())
+        return Failed("it is not a programming log");
     select.Bind(1, filter.Esn);
     select.Bind(2, filter.Since);
     int step = SQLITE_ROW;
+    LogEntry entry;
     while ((step = select.Step()) == SQLITE_ROW) {
-        LogEntry entry;
         entry.Id = select.Integer(0);
         entry.TimeUtc = select.Text(1);
         entry.User = select.Text(2);
@@ -275,16 +286,23 @@ std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter) {
         entry.Document = select.Text(8);
         entry.ImageSha256 = select.Text(9);
         entry.Product = select.Text(10);
+        entry.ResultCode.reset();
         if (!select.IsNull(11))
             entry.ResultCode = static_cast<int>(select.Integer(11));
         entry.ResultText = select.Text(12);
         entry.Verify = select.Text(13);
         entry.DurationMs = select.Integer(14);
         entry.ProgramVersion = select.Text(15);
-        entries.push_back(std::move(entry));
+        row(entry);
     }
     if (step != SQLITE_DONE)
-        Failed("it cannot be read");
+        return Failed("it cannot be read");
+    return true;
+}
+
+std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter) {
+    std::vector<LogEntry> entries;
+    ForEach(filter, [&entries](const LogEntry& entry) { entries.push_back(entry); });
     return entries;
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -93,9 +94,16 @@ class ProgrammingLog {
     // stays in the log as such; the id for `Finish`, or none when the log
     // cannot be written.
     std::optional<std::int64_t> Begin(const RunStart& start);
+    // Keeps the radio's ESN in the row `Begin` made as soon as it is known,
+    // so that a run that ends in any way names its board.
+    bool NoteEsn(std::int64_t id, const std::string& esn);
     // Completes the row `Begin` made.
     bool Finish(std::int64_t id, const RunEnd& end);
 
+    // Each row that passes the filter, oldest first, one at a time: a
+    // listing of any size holds one row in memory. False when the log cannot
+    // be read (see `Problem`); a missing log has no rows.
+    bool ForEach(const LogFilter& filter, const std::function<void(const LogEntry&)>& row);
     // The rows that pass the filter, oldest first; none when the log cannot
     // be read (see `Problem`).
     std::vector<LogEntry> List(const LogFilter& filter = {});

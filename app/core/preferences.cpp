@@ -1,10 +1,8 @@
 #include "app/core/preferences.h"
 
-#include "platform/clock.h"
 #include "platform/inputfile.h"
 #include "platform/paths.h"
 
-#include <cctype>
 
 std::filesystem::path UserPreferencesLocation() {
     const std::filesystem::path folder = UserConfigDirectory();
@@ -22,13 +20,3 @@ UserPreferences ReadUserPreferences(const std::filesystem::path& file) {
     return preferences;
 }
 
-std::string BackupFileName(int port, std::string_view esn) {
-    // Characters that a file name may not hold become '_'.
-    std::string part;
-    for (const char c : esn)
-        part += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ? c : '_';
-    if (part.empty())
-        part = "noesn";
-    return "board-COM" + std::to_string(port) + "-" + part + "-" + LocalTimeText("%Y%m%d-%H%M%S") +
-           ".bin";
-}

@@ -18,7 +18,3 @@ std::filesystem::path UserPreferencesLocation();
 // Lines "key=value"; other lines and unknown keys are ignored, and a missing
 // or unreadable file gives the defaults.
 UserPreferences ReadUserPreferences(const std::filesystem::path& file = UserPreferencesLocation());
-
-// The name of a backup of the board on COMn with this ESN, made now:
-// "board-COMn-ESN-YYYYMMDD-HHMMSS.bin".
-std::string BackupFileName(int port, std::string_view esn);

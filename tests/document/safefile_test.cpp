@@ -123,15 +123,15 @@ TEST(SafeWrite, FifosAndDevicesAreWrittenStraight) {
     EXPECT_EQ(WriteFileSafely("NUL", "gone"), WriteResult::Ok);
 #else
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(WriteFileSafely(folder / "pipe", "nobody reads"), WriteResult::CannotOpen)
+    EXPECT_EQ(WriteFileSafely(folder / "pipe", "nobody reads"), WriteResult::NoReader)
         << "a FIFO without a reader is refused, not waited on";
     std::string received;
     std::thread reader([&] { received = Content(folder / "pipe"); });
     // The reader opens the FIFO; the write goes to it once it does.
-    WriteResult result = WriteResult::CannotOpen;
-    for (int i = 0; i < 200 && result == WriteResult::CannotOpen; ++i) {
+    WriteResult result = WriteResult::NoReader;
+    for (int i = 0; i < 200 && result == WriteResult::NoReader; ++i) {
         result = WriteFileSafely(folder / "pipe", "through the pipe");
-        if (result == WriteResult::CannotOpen)
+        if (result == WriteResult::NoReader)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     reader.join();

@@ -9,7 +9,7 @@
 #include "gui/fakeui.h"
 #include "programming/image.h"
 #include "programming/sha256.h"
-#include "programming/statusdialog/pgmstatdlg.h"
+#include "dialogs/pgmstatdlg.h"
 #include "programminglog/programminglog.h"
 #include "radiolink/server/portmap.h"
 #include "radiolink/server/radioserver.h"

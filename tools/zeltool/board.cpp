@@ -64,7 +64,7 @@ int ReadBoard(IRadio& radio, int port, TOptionImage& board, std::string* esn) {
     options.Cancelled = [] { return interrupted.load(); };
     const BoardReadResult result = ReadBoardImage(port, radio, observer, options);
     if (result.Outcome == ReadOutcome::Cancelled)
-        return Fail(status::Interrupted, result.Message);
+        return Fail(InterruptedStatus(), result.Message);
     if (result.Outcome == ReadOutcome::RadioError)
         return result.Code;
     board = result.Image;
@@ -113,7 +113,7 @@ int RadioFailure(int code, int port, const std::string& message) {
 int ReadOrFail(IRadio& radio, int port, TOptionImage& board, const std::string& context,
                std::string* esn) {
     const int code = ReadBoard(radio, port, board, esn);
-    if (code == status::Ok || code == status::Interrupted)
+    if (code == status::Ok || code == InterruptedStatus())
         return code;
     return RadioFailure(code, port, context + ResultMessage(code));
 }

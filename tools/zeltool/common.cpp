@@ -9,6 +9,7 @@
 #include "platform/safefile.h"
 #include "platform/terminal.h"
 #include "programming/run.h"
+#include "tools/zeltool/output.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,10 @@ void CatchInterrupts() {
     StopOnInterrupt(interrupted);
 }
 
+int InterruptedStatus() {
+    return StoppedByHangUp() ? status::HungUp : status::Interrupted;
+}
+
 int Fail(int code, const std::string& message) {
     std::cerr << "zeltool: " << message << "\n";
     return code;
@@ -44,8 +49,9 @@ int LoadOrFail(const std::string& path, std::unique_ptr<TBoardData>& document) {
 int WriteOutput(const std::string& path, std::string_view bytes) {
     if (path == "-") {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::cout.flush();
-        return std::cout ? status::Ok : Fail(status::CannotWrite, "cannot write standard output");
+        const std::string failure = FlushStandardOutput();
+        return failure.empty() ? status::Ok
+                               : Fail(status::CannotWrite, "cannot write standard output: " + failure);
     }
     const WriteResult written = WriteFileSafely(path, bytes);
     if (written == WriteResult::Ok)

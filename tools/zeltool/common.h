@@ -28,6 +28,7 @@ constexpr int CannotWrite = 73;
 constexpr int Mismatch = 75;      // the board differs from the image
 constexpr int NotADocument = 76;  // the board's bytes do not decode into a document
 constexpr int WrongPassword = 77; // a locked document without its password
+constexpr int HungUp = 129;       // stopped because the terminal went away
 constexpr int Interrupted = 130;
 
 struct Meaning {
@@ -45,6 +46,7 @@ inline constexpr Meaning kTable[] = {
     {"75", "verification found differences"},
     {"76", "the board holds no document's image (read)"},
     {"77", "a password-protected document without its password"},
+    {"129", "stopped because the terminal went away (hang-up)"},
     {"130", "interrupted"},
 };
 } // namespace status
@@ -52,9 +54,12 @@ inline constexpr Meaning kTable[] = {
 // The help text's sentence on exit statuses.
 std::string ExitStatusHelp();
 
-// Set by SIGINT and SIGTERM; runs stop between blocks.
+// Set by SIGINT, SIGTERM and SIGHUP; runs stop between blocks.
 extern std::atomic<bool> interrupted;
 void CatchInterrupts();
+// The status of a run that was stopped: 129 when the terminal went away
+// (a hang-up), else 130.
+int InterruptedStatus();
 
 // Prints "zeltool: message" on standard error and returns `code`.
 int Fail(int code, const std::string& message);

@@ -28,7 +28,7 @@ Command AddDetect(CLI::App& tool) {
                 options.ResetAround = false;
                 const BoardReadResult read = ReadBoardImage(port, radio, observer, options);
                 if (read.Outcome == ReadOutcome::Cancelled)
-                    return Fail(status::Interrupted, read.Message);
+                    return Fail(InterruptedStatus(), read.Message);
                 if (read.Outcome == ReadOutcome::RadioError)
                     return RadioFailure(read.Code, port, read.Message);
                 const auto lines = DescribeBoardContent(read.Image);

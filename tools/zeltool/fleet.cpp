@@ -43,7 +43,8 @@ class Display {
         static constexpr std::string_view kTool = "zeltool: ";
         if (line.starts_with(kEsn))
             child.Outcome.Esn = line.substr(kEsn.size());
-        child.Outcome.Result = line.starts_with(kTool) ? line.substr(kTool.size()) : line;
+        if (!line.starts_with(kBackupWritten) && !line.starts_with(kSheetWritten))
+            child.Outcome.Result = line.starts_with(kTool) ? line.substr(kTool.size()) : line;
         if (!terminal_) {
             out_ << PortName(child.Outcome.Port) << ": " << line << "\n" << std::flush;
             return;

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// The lines a board's run prints that name a file it made: notes, never the
+// board's result.
+inline constexpr const char* kBackupWritten = "Backup of the board: ";
+inline constexpr const char* kSheetWritten = "Configuration sheet: ";
+
 struct PortOutcome {
     int Port = 0;
     int Status = 0;     // the child's exit status

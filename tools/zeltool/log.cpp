@@ -26,18 +26,27 @@ int ListLog(const LogOptions& options) {
         return Fail(status::Usage, "--since takes a date YYYY-MM-DD or a UTC time "
                                    "YYYY-MM-DDTHH:MM:SSZ, not '" +
                                        options.Since + "'");
+    // Rows are written as they are read, so that a shop's log of any size
+    // lists in little memory; the table's widths take a first pass.
     ProgrammingLog log;
-    const auto entries = log.List({options.Esn, options.Since});
-    if (!log.Problem().empty())
-        return Fail(status::CannotRead, log.Problem());
+    const LogFilter filter{options.Esn, options.Since};
     if (options.Csv) {
-        std::vector<CsvRecord> records{LogColumnNames()};
-        for (const auto& entry : entries)
-            records.push_back(LogColumns(entry));
-        std::cout << CsvText(records, false);
+        std::cout << CsvLine(LogColumnNames());
+        if (!log.ForEach(filter, [](const LogEntry& entry) { std::cout << CsvLine(LogColumns(entry)); }))
+            return Fail(status::CannotRead, log.Problem());
         return status::Ok;
     }
-    if (entries.empty()) {
+    std::size_t rows = 0;
+    std::size_t esnWidth = 3;
+    std::size_t resultWidth = 6;
+    const bool read = log.ForEach(filter, [&](const LogEntry& entry) {
+        ++rows;
+        esnWidth = std::max(esnWidth, entry.Esn.size());
+        resultWidth = std::max(resultWidth, Result(entry).size());
+    });
+    if (!read)
+        return Fail(status::CannotRead, log.Problem());
+    if (rows == 0) {
         std::cerr << "No runs recorded"
                   << (options.Esn.empty() && options.Since.empty() ? "" : " that match") << " in "
                   << ProgrammingLog::DefaultLocation().string() << "\n";
@@ -45,22 +54,18 @@ int ListLog(const LogOptions& options) {
     }
     // Time, port, ESN, verify, result, document: the columns a shop answers
     // its customers from; --csv has them all.
-    std::size_t esnWidth = 3;
-    std::size_t resultWidth = 6;
-    for (const auto& entry : entries) {
-        esnWidth = std::max(esnWidth, entry.Esn.size());
-        resultWidth = std::max(resultWidth, Result(entry).size());
-    }
     const auto pad = [](const std::string& text, std::size_t width) {
         return text + std::string(width - std::min(width, text.size()) + 2, ' ');
     };
     std::cout << pad("Time (UTC)", 20) << pad("Port", 4) << pad("ESN", esnWidth)
               << pad("Verify", 11) << pad("Result", resultWidth) << "Document\n";
-    for (const auto& entry : entries)
-        std::cout << pad(entry.TimeUtc, 20) << pad(entry.Port, 4)
-                  << pad(entry.Esn.empty() ? "-" : entry.Esn, esnWidth)
-                  << pad(entry.Verify.empty() ? "-" : entry.Verify, 11)
-                  << pad(Result(entry), resultWidth) << entry.Document << "\n";
+    if (!log.ForEach(filter, [&](const LogEntry& entry) {
+            std::cout << pad(entry.TimeUtc, 20) << pad(entry.Port, 4)
+                      << pad(entry.Esn.empty() ? "-" : entry.Esn, esnWidth)
+                      << pad(entry.Verify.empty() ? "-" : entry.Verify, 11)
+                      << pad(Result(entry), resultWidth) << entry.Document << "\n";
+        }))
+        return Fail(status::CannotRead, log.Problem());
     return status::Ok;
 }
 

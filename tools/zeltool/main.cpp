@@ -7,6 +7,7 @@
 #include "resources/version.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
+#include "tools/zeltool/output.h"
 #include "tools/zeltool/sheet.h"
 
 #include <CLI/CLI.hpp>
@@ -62,9 +63,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CheckStandardStreams();
     // Every fault ends with a message and a documented status, never an abort.
     try {
-        return Run(argc, argv);
+        return FinishOutput(Run(argc, argv));
     } catch (const std::exception& e) {
         CloseSheetWriter();
         return Fail(status::Internal, std::string("internal error: ") + e.what());

@@ -13,6 +13,9 @@
 #include "tools/zeltool/common.h"
 #include "tools/zeltool/fleet.h"
 #include "tools/zeltool/sheet.h"
+#include "session/boardfiles.h"
+#include "session/session.h"
+#include "platform/safefile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,20 +35,10 @@ constexpr const char* kOneOfAFleet = "--one-of-a-fleet";
 struct ProgramJob {
     std::string File;
     bool Verify = false;
-    std::string BackupDir;
+    std::filesystem::path BackupDir;
     std::string Sheet;          // the configuration sheet of a programmed board, or none
-    bool SheetPerBoard = false; // several boards: each sheet named by its ESN
+    bool SheetPerBoard = false; // several boards: each sheet named by its ESN, always a new file
 };
-
-// The sheet's file for a board: the name given, or with several boards that
-// name with the board's ESN before its extension.
-std::string SheetFor(const ProgramJob& job, const std::string& esn) {
-    if (!job.SheetPerBoard || job.Sheet == "-")
-        return job.Sheet;
-    std::filesystem::path path(job.Sheet);
-    const std::string extension = path.extension().string();
-    return path.replace_extension().string() + "-" + (esn.empty() ? "noesn" : esn) + extension;
-}
 
 // The configuration sheet of the board just programmed, with its ESN, the
 // time and the image's checksum.
@@ -55,112 +48,123 @@ int WriteBoardSheet(const ProgramJob& job, const TBoardData& document, int port,
         document,
         {std::filesystem::path(job.File).filename().string(), ReportTimestamp(),
          ProgrammedBoard{esn, "COM" + std::to_string(port), ReportTimestamp(), Sha256Hex(image)}});
-    const std::string output = SheetFor(job, esn);
-    if (const int written = WriteSheet(html, output); written != status::Ok)
+    std::string output = job.Sheet;
+    const int written = job.SheetPerBoard && job.Sheet != "-"
+                            ? WriteNewSheet(html, BoardSheetName(job.Sheet, esn), output)
+                            : WriteSheet(html, job.Sheet);
+    if (written != status::Ok)
         return Fail(written, "the board was programmed; its sheet was not written");
-    std::cerr << "Configuration sheet: " << output << "\n";
+    std::cerr << kSheetWritten << output << "\n";
     return status::Ok;
 }
 
-// What became of one board beyond the exit status, as the programming log
-// keeps it.
-struct BoardRun {
-    std::string Esn;         // once it was read
-    bool WriteBegun = false; // a block reached the board
-    int Code = 0;            // the library's result, kOutsideTheLink, or 0
-    std::string Text;        // what the user was told last
-    std::string Verify = kVerifyNotAsked;
-};
+// Each stage's progress on standard error, and what it ended with.
+class CliPresenter final : public ISessionPresenter {
+  public:
+    IProgrammingObserver& StageBegins(SessionStage) override { return observer_.emplace(); }
 
-// Programs one board that `image` is loaded for; `run` tells how it went.
-int ProgramBoard(const ProgramJob& job, int port, const TOptionImage& image, BoardRun& run) {
-    const auto failed = [&run](int exitStatus, int code, const std::string& text) {
-        run.Code = code;
-        run.Text = text;
-        return Fail(exitStatus, text);
-    };
-    TarvoRadio radio;
-    if (!job.BackupDir.empty()) {
-        TOptionImage board{};
-        const std::string context = "backup read failed, nothing was written: ";
-        if (const int read = ReadOrFail(radio, port, board, context, &run.Esn);
-            read != status::Ok) {
-            run.Code = kOutsideTheLink;
-            run.Text = context.substr(0, context.size() - 2);
-            return read;
-        }
-        std::error_code ignored;
-        std::filesystem::create_directories(job.BackupDir, ignored);
-        // Named by the board's ESN and the time; boards programmed at once
-        // on several ports each get their own.
-        const auto path = std::filesystem::path(job.BackupDir) / BackupFileName(port, run.Esn);
-        if (WriteOutput(path.string(), board.data(), board.size()) != status::Ok)
-            return failed(status::CannotWrite, kOutsideTheLink,
-                          "the backup was not written; nothing was written to the board");
-        std::cerr << "Backup of the board: " << path.string() << "\n";
+    void StageEnded(SessionStage stage, const SessionResult& soFar) override {
+        observer_.reset();
+        if (soFar.Outcome != SessionOutcome::Programmed)
+            return;
+        if (stage == SessionStage::Backup)
+            std::cerr << kBackupWritten << soFar.Backup.string() << "\n";
+        if (stage == SessionStage::Transfer)
+            std::cerr << soFar.Message << "\n";
     }
 
-    CliObserver observer;
-    ProgrammingOptions options;
-    options.Cancelled = [] { return interrupted.load(); };
-    const ProgrammingResult result = TransferImage(image, port, radio, observer, options);
-    run.Esn = result.Esn.empty() ? run.Esn : result.Esn;
-    run.WriteBegun = result.WriteBegun;
-    run.Code = result.Code;
-    run.Text = result.Message;
+  private:
+    std::optional<CliObserver> observer_;
+};
+
+// What became of the session, as an exit status with its messages.
+int Present(const SessionResult& result, int port, const TOptionImage& image) {
     switch (result.Outcome) {
-    case RunOutcome::InvalidDocument: // built above already
-        return Fail(status::InvalidData, result.Message);
-    case RunOutcome::Cancelled:
-        return failed(status::Interrupted, kOutsideTheLink, result.Message);
-    case RunOutcome::RadioError:
+    case SessionOutcome::BackupReadFailed:
+        return RadioFailure(result.Code, port,
+                            "backup read failed, nothing was written: " + ResultMessage(result.Code));
+    case SessionOutcome::BackupNotWritten:
+        Fail(status::CannotWrite, "cannot write " + result.Backup.string() + ": " +
+                                      DescribeWriteResult(result.BackupWrite));
+        return Fail(status::CannotWrite,
+                    "the backup was not written; nothing was written to the board");
+    case SessionOutcome::Cancelled:
+        return Fail(InterruptedStatus(), result.Message);
+    case SessionOutcome::RadioError:
         return RadioFailure(
             result.Code, port,
             result.WriteBegun
                 ? result.Message + " (the option board may hold a partial image; program it again)"
                 : result.Message);
-    case RunOutcome::Programmed:
+    case SessionOutcome::Programmed:
         break;
     }
-    std::cerr << result.Message << "\n";
-    if (!job.Verify)
+    if (result.Verify == kVerifyNotAsked)
         return status::Ok;
-    TOptionImage board{};
-    if (const int read = ReadOrFail(radio, port, board, "verification read failed: ");
-        read != status::Ok) {
-        run.Verify = kVerifyFailed;
-        return read;
-    }
-    const int compared = CompareWithImage(board, image);
-    run.Verify = compared == status::Ok ? kVerifyPassed : kVerifyDiffers;
-    return compared;
+    const BoardReadResult& read = result.VerifyRead;
+    if (read.Outcome == ReadOutcome::Cancelled)
+        return Fail(InterruptedStatus(), read.Message);
+    if (read.Outcome == ReadOutcome::RadioError)
+        return RadioFailure(read.Code, port,
+                            "verification read failed: " + ResultMessage(read.Code));
+    return CompareWithImage(read.Image, image);
 }
 
-// Programs one board, recorded in the programming log.
-int Program(const ProgramJob& job, int portOption, BoardRun* run = nullptr) {
+// Programs one board, recorded in the programming log; `esn` receives the
+// radio's ESN and `writeBegun` whether a block reached the board.
+int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
+            bool* writeBegun = nullptr) {
     const std::string& file = job.File;
     // A document, or an image file (a backup) written as it is.
     std::unique_ptr<TBoardData> document;
-    TOptionImage image;
-    if (const int loaded = LoadDocumentOrImage(file, document, image); loaded != status::Ok)
+    SessionRequest request;
+    if (const int loaded = LoadDocumentOrImage(file, document, request.Image);
+        loaded != status::Ok)
         return loaded;
     if (!document && !job.Sheet.empty())
         return Fail(status::Usage, "--sheet describes a document; " + file + " is an image file");
     if (!document)
         PrepareLibraryForReading(TProductData{});
-    const int port = ChoosePort(portOption);
-    std::cerr << "Programming " << file << " on COM" << (port >= 1 && port <= 4 ? port : 1) << "\n";
-    BoardRun local;
-    BoardRun& board = run != nullptr ? *run : local;
-    const std::optional<std::int64_t> row =
-        Log().Begin(DescribeRunStart("zeltool", port, file, document.get(), image));
-    const int result = ProgramBoard(job, port, image, board);
-    if (row)
-        Log().Finish(*row, {board.Esn, board.Code, board.Text, board.Verify});
+    request.Port = ChoosePort(portOption);
+    request.Document = document.get();
+    request.File = file;
+    request.BackupFolder = job.BackupDir;
+    request.Verify = job.Verify;
+    std::cerr << "Programming " << file << " on COM"
+              << (request.Port >= 1 && request.Port <= 4 ? request.Port : 1) << "\n";
+    TarvoRadio radio;
+    CliPresenter presenter;
+    ProgrammingOptions options;
+    options.Cancelled = [] { return interrupted.load(); };
+    const SessionResult session = RunProgrammingSession(request, radio, presenter, options, &Log());
+    if (esn != nullptr)
+        *esn = session.Esn;
+    if (writeBegun != nullptr)
+        *writeBegun = session.WriteBegun;
+    const int result = Present(session, request.Port, request.Image);
     ReportLogProblem();
     if (result == status::Ok && !job.Sheet.empty() && document)
-        return WriteBoardSheet(job, *document, port, image, board.Esn);
+        return WriteBoardSheet(job, *document, request.Port, request.Image, session.Esn);
     return result;
+}
+
+// The backup folder (made when missing) and the sheet's folder can take new
+// files.
+int CheckOutputFolders(const std::filesystem::path& backupDir, const std::string& sheet) {
+    std::vector<std::filesystem::path> folders;
+    if (!backupDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(backupDir, ignored);
+        folders.push_back(backupDir);
+    }
+    if (!sheet.empty() && sheet != "-")
+        folders.push_back(FolderOf(sheet));
+    for (const auto& folder : folders)
+        if (const WriteResult problem = FolderProblem(folder); problem != WriteResult::Ok)
+            return Fail(status::CannotWrite, "cannot make files in " + folder.string() + ": " +
+                                                 DescribeWriteResult(problem) +
+                                                 "; nothing was written to the board");
+    return status::Ok;
 }
 
 // The command line of the run with one port of the fleet, for a system that
@@ -237,11 +241,12 @@ int ProgramRepeatedly(const ProgramJob& job, int portOption) {
     int failed = 0;
     int firstFailure = status::Ok;
     for (;;) {
-        BoardRun board;
-        const int result = Program(job, port, &board);
-        if (result == status::Interrupted) {
-            failed += board.WriteBegun ? 1 : 0;
-            firstFailure = status::Interrupted;
+        std::string esn;
+        bool writeBegun = false;
+        const int result = Program(job, port, &esn, &writeBegun);
+        if (result == InterruptedStatus() && interrupted) {
+            failed += writeBegun ? 1 : 0;
+            firstFailure = result;
             break;
         }
         if (result == status::Ok) {
@@ -254,7 +259,7 @@ int ProgramRepeatedly(const ProgramJob& job, int portOption) {
         std::cerr << "Boards programmed: " << programmed << ", failed: " << failed << "\n";
         if (result == status::InvalidData || result == status::CannotRead)
             return result; // the document itself is at fault, not the board
-        if (!WaitForNextBoard(port, board.Esn))
+        if (!WaitForNextBoard(port, esn))
             break;
     }
     std::cout << "Programmed " << programmed << " board(s) on COM" << port << ", " << failed
@@ -301,14 +306,19 @@ Command AddProgram(CLI::App& tool) {
                         "(OUT.pdf or OUT.html; with several boards, each named by its ESN)");
     command->add_flag(kOneOfAFleet, o->OneOfAFleet)->group("");
     return {command, [o] {
-                std::string backupDir = o->BackupDir;
+                std::filesystem::path backupDir = o->BackupDir;
                 if (backupDir.empty() && !o->NoBackup)
-                    backupDir = ReadUserPreferences().BackupFolder.string();
+                    backupDir = ReadUserPreferences().BackupFolder;
                 if (o->NoBackup)
                     backupDir.clear();
                 if (const std::string problem = o->Sheet.empty() ? "" : SheetNameProblem(o->Sheet);
                     !problem.empty())
                     return Fail(status::Usage, problem);
+                // Where files will be made is checked before a board is
+                // touched, not after it was programmed.
+                if (const int usable = CheckOutputFolders(backupDir, o->Sheet);
+                    usable != status::Ok)
+                    return usable;
                 const ProgramJob job{o->File, o->Verify, backupDir, o->Sheet,
                                      o->Repeat || o->Ports.size() > 1 || o->OneOfAFleet};
                 const int port = o->Ports.empty() ? 0 : o->Ports.front();

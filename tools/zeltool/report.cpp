@@ -1,6 +1,7 @@
 // zeltool report: the configuration sheet of a document, as HTML or as a
 // PDF laid out by Qt; and the sheet writer that program --sheet shares.
 #include "platform/environment.h"
+#include "platform/safefile.h"
 #include "report/sheethtml.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
@@ -49,10 +50,14 @@ std::string SheetNameProblem(const std::string& output) {
                           : ": this build writes the sheet as .html");
 }
 
-int WriteSheet(const std::string& html, const std::string& output) {
-    // Standard output takes the sheet as HTML.
-    if (IsHtmlName(output))
-        return WriteOutput(output, html);
+namespace {
+
+// The sheet's bytes for a file of this name: the HTML, or the PDF made of it.
+int RenderSheet(const std::string& html, const std::string& output, std::string& bytes) {
+    if (IsHtmlName(output)) {
+        bytes = html;
+        return status::Ok;
+    }
     if (const std::string problem = SheetNameProblem(output); !problem.empty())
         return Fail(status::Usage, problem);
 #if ZEL_SHEET_PDF
@@ -75,11 +80,34 @@ int WriteSheet(const std::string& html, const std::string& output) {
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
     const QByteArray pdf = ReportPdf(html);
-    return WriteOutput(output,
-                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    return status::Ok;
 #else
     return status::Usage;
 #endif
+}
+
+} // namespace
+
+int WriteSheet(const std::string& html, const std::string& output) {
+    std::string bytes;
+    if (const int rendered = RenderSheet(html, output, bytes); rendered != status::Ok)
+        return rendered;
+    // Standard output takes the sheet as HTML.
+    return WriteOutput(output, bytes);
+}
+
+int WriteNewSheet(const std::string& html, const std::filesystem::path& wanted, std::string& made) {
+    std::string bytes;
+    if (const int rendered = RenderSheet(html, wanted.string(), bytes); rendered != status::Ok)
+        return rendered;
+    std::filesystem::path path;
+    const WriteResult written = WriteNewFile(wanted, bytes, path);
+    made = path.string();
+    if (written == WriteResult::Ok)
+        return status::Ok;
+    return Fail(status::CannotWrite,
+                "cannot write " + made + ": " + DescribeWriteResult(written));
 }
 
 Command AddReport(CLI::App& tool) {

@@ -1,6 +1,8 @@
-#include "programming/statusdialog/pgmstatdlg.h"
+#include "dialogs/pgmstatdlg.h"
 
+#include "dialogs/dialoghelpers.h"
 #include "dialogs/uiservices.h"
+#include "resources/stringtable.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -9,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 TPgmStatDlg::TPgmStatDlg(QWidget* parent, const QString& heading) : TCenterDlg(parent) {
     setWindowTitle(QString());
@@ -79,34 +82,72 @@ void ShowWhileRunning(TPgmStatDlg& status, const std::function<void()>& run) {
 
 } // namespace
 
-std::optional<ProgrammingResult> ProgramWithStatusDialog(QWidget* owner, const TBoardData& document,
-                                                         int port, IRadio& radio,
-                                                         const ProgrammingOptions& options,
-                                                         const RunRecorder& recorder) {
-    TOptionImage image;
-    if (const int built = BuildImage(image, document); built != buildresult::Ok) {
-        Warn(owner, QString::fromStdString(BuildFailureMessage(built)));
-        return std::nullopt;
-    }
-    return WriteImageWithStatusDialog(owner, image, port, radio, options, recorder);
-}
+namespace {
 
-ProgrammingResult WriteImageWithStatusDialog(QWidget* owner, const TOptionImage& image, int port,
-                                             IRadio& radio, const ProgrammingOptions& options,
-                                             const RunRecorder& recorder) {
-    if (recorder.Started)
-        recorder.Started(image);
-    ProgrammingResult result;
-    {
-        TPgmStatDlg status(owner);
-        ShowWhileRunning(status,
-                         [&] { result = TransferImage(image, port, radio, status, options); });
+// Each stage in its own status dialog, shown without a modal loop and with
+// the wait cursor while the stage blocks.
+class StatusDialogPresenter final : public ISessionPresenter {
+  public:
+    explicit StatusDialogPresenter(QWidget* owner) : owner_(owner) {}
+    ~StatusDialogPresenter() override { Close(); }
+
+    IProgrammingObserver& StageBegins(SessionStage stage) override {
+        Close();
+        status_ = std::make_unique<TPgmStatDlg>(
+            owner_, stage == SessionStage::Transfer ? TPgmStatDlg::tr("Programming in progress")
+                                                    : QObject::tr("Reading the option board"));
+        status_->setModal(false);
+        status_->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return *status_;
     }
-    if (recorder.Finished)
-        recorder.Finished(result);
+
+    void StageEnded(SessionStage, const SessionResult&) override { Close(); }
+
+  private:
+    void Close() {
+        if (!status_)
+            return;
+        QApplication::restoreOverrideCursor();
+        status_->close();
+        status_.reset();
+    }
+
+    QWidget* owner_;
+    std::unique_ptr<TPgmStatDlg> status_;
+};
+
+} // namespace
+
+SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request,
+                                       IRadio& radio, const ProgrammingOptions& options,
+                                       ProgrammingLog* log) {
+    SessionResult result;
+    {
+        StatusDialogPresenter presenter(owner);
+        result = RunProgrammingSession(request, radio, presenter, options, log);
+    }
+    switch (result.Outcome) {
+    case SessionOutcome::BackupNotWritten:
+        Warn(owner,
+             QObject::tr("The backup of the board could not be written; nothing was written to "
+                         "the board."),
+             StringText(strings::kFileError),
+             QStringLiteral("%1: %2").arg(QString::fromStdString(result.Backup.string()),
+                                          ProgramText(DescribeWriteResult(result.BackupWrite))));
+        return result;
+    case SessionOutcome::BackupReadFailed:
+        Ui().Beep();
+        Warn(owner, QString::fromStdString(result.Message));
+        return result;
+    case SessionOutcome::Cancelled:
+    case SessionOutcome::RadioError:
+    case SessionOutcome::Programmed:
+        break;
+    }
     Ui().Beep();
     const QString message = QString::fromStdString(result.Message);
-    if (result.Outcome == RunOutcome::Programmed)
+    if (result.Outcome == SessionOutcome::Programmed)
         Ui().Message(owner, message, kProgramTitle, IUiServices::Icon::None);
     else
         Warn(owner, message);

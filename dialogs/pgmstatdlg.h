@@ -5,6 +5,7 @@
 
 #include "dialogs/centerdlg.h"
 #include "programming/run.h"
+#include "session/session.h"
 
 #include <functional>
 #include <optional>
@@ -36,27 +37,13 @@ class TPgmStatDlg final : public TCenterDlg, public IProgrammingObserver {
     QProgressBar* progress_;
 };
 
-// Told when a transfer begins, with its image, and when it has ended, before
-// the closing message: the programming log listens.
-struct RunRecorder {
-    std::function<void(const TOptionImage&)> Started;
-    std::function<void(const ProgrammingResult&)> Finished;
-};
-
-// Radio > Program: builds the image, reports a document that cannot be
-// programmed, otherwise runs the programming with the status dialog and ends
-// with one message. `options` lets tests skip the final pause.
-// The run's result, or none when the document could not be programmed.
-std::optional<ProgrammingResult> ProgramWithStatusDialog(QWidget* owner, const TBoardData& document,
-                                                         int port, IRadio& radio,
-                                                         const ProgrammingOptions& options = {},
-                                                         const RunRecorder& recorder = {});
-
-// Writes an image as it is (a backup restored) with the status dialog, ending
-// with one message as Radio > Program does.
-ProgrammingResult WriteImageWithStatusDialog(QWidget* owner, const TOptionImage& image, int port,
-                                             IRadio& radio, const ProgrammingOptions& options = {},
-                                             const RunRecorder& recorder = {});
+// Radio > Program and Radio > Write Image File...: the programming session
+// with a status dialog for each stage (the backup's read, the transfer),
+// ending with one message: the run's result, or why nothing was written.
+// `options` lets tests skip the final pause.
+SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request,
+                                       IRadio& radio, const ProgrammingOptions& options,
+                                       ProgrammingLog* log);
 
 // Reads the whole board with the status dialog; a failure is reported with
 // its numbered error and gives nothing. `esn` receives the radio's ESN.
