@@ -119,9 +119,8 @@ class StatusDialogPresenter final : public ISessionPresenter {
 
 } // namespace
 
-SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request,
-                                       IRadio& radio, const ProgrammingOptions& options,
-                                       ProgrammingLog* log) {
+SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request, IRadio& radio,
+                                       const ProgrammingOptions& options, ProgrammingLog* log) {
     SessionResult result;
     {
         StatusDialogPresenter presenter(owner);

@@ -41,9 +41,8 @@ class TPgmStatDlg final : public TCenterDlg, public IProgrammingObserver {
 // with a status dialog for each stage (the backup's read, the transfer),
 // ending with one message: the run's result, or why nothing was written.
 // `options` lets tests skip the final pause.
-SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request,
-                                       IRadio& radio, const ProgrammingOptions& options,
-                                       ProgrammingLog* log);
+SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& request, IRadio& radio,
+                                       const ProgrammingOptions& options, ProgrammingLog* log);
 
 // Reads the whole board with the status dialog; a failure is reported with
 // its numbered error and gives nothing. `esn` receives the radio's ESN.

@@ -74,9 +74,9 @@ WriteResult WriteNewFile(const fs::path& wanted, std::span<const std::uint8_t> b
     const std::string stem = wanted.stem().string();
     const std::string extension = wanted.extension().string();
     for (int number = 1; number <= 1000; ++number) {
-        made = number == 1 ? wanted
-                           : wanted.parent_path() /
-                                 (stem + "-" + std::to_string(number) + extension);
+        made = number == 1
+                   ? wanted
+                   : wanted.parent_path() / (stem + "-" + std::to_string(number) + extension);
         if (const auto result = CreateNewFile(made, bytes))
             return *result;
     }

@@ -12,7 +12,6 @@
 // the file it would create.
 std::filesystem::path FollowLinks(std::filesystem::path path);
 
-
 // Removes temporary files that a killed save of the same target left.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 

@@ -204,12 +204,12 @@ WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> 
     return WriteInPlace(target, bytes);
 }
 
-std::optional<WriteResult> CreateNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+std::optional<WriteResult> CreateNewFile(const fs::path& path,
+                                         std::span<const std::uint8_t> bytes) {
     // O_EXCL makes the name ours alone: an existing file, or a link even to
     // nowhere, leaves it to the next name.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
-                                            O_NOCTTY,
-                          0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         return errno == EEXIST ? std::nullopt : std::optional(FromErrno(errno));
     bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;

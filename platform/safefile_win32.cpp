@@ -164,7 +164,8 @@ WriteResult WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> 
     return WriteAndReplace(target, bytes);
 }
 
-std::optional<WriteResult> CreateNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+std::optional<WriteResult> CreateNewFile(const fs::path& path,
+                                         std::span<const std::uint8_t> bytes) {
     // CREATE_NEW makes the name ours alone: an existing file or link leaves
     // it to the next name.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

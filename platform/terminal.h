@@ -23,5 +23,4 @@ bool StoppedByHangUp();
 
 // Writes bytes to standard output or error as they are; false, with the
 // system's reason ("No space left on device"), when they cannot be written.
-bool WriteStandard(StandardStream stream, const char* data, std::size_t size,
-                   std::string& reason);
+bool WriteStandard(StandardStream stream, const char* data, std::size_t size, std::string& reason);

@@ -60,8 +60,7 @@ bool StoppedByHangUp() {
     return hungUp != 0;
 }
 
-bool WriteStandard(StandardStream stream, const char* data, std::size_t size,
-                   std::string& reason) {
+bool WriteStandard(StandardStream stream, const char* data, std::size_t size, std::string& reason) {
     const int fd = stream == StandardStream::Error ? STDERR_FILENO : STDOUT_FILENO;
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);

@@ -58,8 +58,7 @@ bool StoppedByHangUp() {
     return hungUp;
 }
 
-bool WriteStandard(StandardStream stream, const char* data, std::size_t size,
-                   std::string& reason) {
+bool WriteStandard(StandardStream stream, const char* data, std::size_t size, std::string& reason) {
     const HANDLE handle = Handle(stream);
     while (size > 0) {
         const DWORD piece = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
@@ -71,8 +70,8 @@ bool WriteStandard(StandardStream stream, const char* data, std::size_t size,
                 FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                GetLastError(), 0, text, sizeof text, nullptr);
             reason = text;
-            while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                                       reason.back() == '.'))
+            while (!reason.empty() &&
+                   (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
                 reason.pop_back();
             return false;
         }

@@ -13,6 +13,10 @@ bool Kept(char c) {
 
 std::string BoardNamePart(std::string_view boardText) {
     constexpr std::size_t kLongest = 32;
+    // The radio pads a short ESN with blanks.
+    while (!boardText.empty() && (boardText.back() == ' ' || boardText.front() == ' '))
+        boardText = boardText.back() == ' ' ? boardText.substr(0, boardText.size() - 1)
+                                            : boardText.substr(1);
     std::string part;
     for (const char c : boardText.substr(0, kLongest))
         part += Kept(c) ? c : '_';

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// Board data as part of a file name: letters, digits and '-' kept, every
-// other byte '_', at most 32 characters; "noesn" when nothing is left.
+// Board data as part of a file name: the blanks around it dropped, letters,
+// digits and '-' kept, every other byte '_', at most 32 characters; "noesn"
+// when nothing is left.
 std::string BoardNamePart(std::string_view boardText);
 
 // The name of a backup of the board on COMn with this ESN, made now:

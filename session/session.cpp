@@ -155,7 +155,7 @@ class Session {
 } // namespace
 
 SessionResult RunProgrammingSession(const SessionRequest& request, IRadio& radio,
-                                    ISessionPresenter& presenter,
-                                    const ProgrammingOptions& options, ProgrammingLog* log) {
+                                    ISessionPresenter& presenter, const ProgrammingOptions& options,
+                                    ProgrammingLog* log) {
     return Session(request, radio, presenter, options, log).Run();
 }

@@ -52,8 +52,8 @@ struct SessionResult {
     // (0 when it succeeded), and the text the user was shown of it.
     int Code = 0;
     std::string Message;
-    std::string Esn;         // the radio's ESN, once it was read
-    bool WriteBegun = false; // a block reached the board
+    std::string Esn;                           // the radio's ESN, once it was read
+    bool WriteBegun = false;                   // a block reached the board
     std::filesystem::path Backup;              // the backup file, saved or tried
     WriteResult BackupWrite = WriteResult::Ok; // why it could not be saved
     // The read-back: one of the log's kVerify... texts, and the read itself.
@@ -74,5 +74,5 @@ class ISessionPresenter {
 // Runs the session; `log` (when given) gets one row, begun before the
 // backup and completed however the session ends.
 SessionResult RunProgrammingSession(const SessionRequest& request, IRadio& radio,
-                                    ISessionPresenter& presenter,
-                                    const ProgrammingOptions& options, ProgrammingLog* log);
+                                    ISessionPresenter& presenter, const ProgrammingOptions& options,
+                                    ProgrammingLog* log);

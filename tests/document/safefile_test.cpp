@@ -167,6 +167,55 @@ TEST(SafeWrite, TemporariesOfAKilledSaveAreClearedAtTheNextSave) {
     EXPECT_EQ(Content(target), "new");
 }
 
+// A file the program names itself is always new: whatever stands under the
+// name (a file someone else made, a link to anyone's file, even a link to
+// nowhere) is left as it is, and the next free name is taken.
+TEST(NewFile, NothingUnderTheNameIsWrittenTheNextNameIsTaken) {
+    const fs::path folder = Folder("new");
+    const fs::path wanted = folder / "board-COM1-ESN1-20261212-101010.bin";
+    Put(wanted, "planted");
+    Put(folder / "victim", "someone else's");
+#ifndef _WIN32
+    fs::create_symlink(folder / "victim", folder / "board-COM1-ESN1-20261212-101010-2.bin");
+    fs::create_symlink(folder / "nowhere", folder / "board-COM1-ESN1-20261212-101010-3.bin");
+    const fs::path expected = folder / "board-COM1-ESN1-20261212-101010-4.bin";
+#else
+    const fs::path expected = folder / "board-COM1-ESN1-20261212-101010-2.bin";
+#endif
+    fs::path made;
+    ASSERT_EQ(WriteNewFile(wanted, "backup", made), WriteResult::Ok);
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(Content(made), "backup");
+    EXPECT_FALSE(fs::is_symlink(made));
+    EXPECT_EQ(Content(wanted), "planted");
+    EXPECT_EQ(Content(folder / "victim"), "someone else's");
+    EXPECT_FALSE(fs::exists(folder / "nowhere")) << "a dangling link makes no file";
+    // A name without an extension is numbered at its end.
+    Put(folder / "sheet", "x");
+    ASSERT_EQ(WriteNewFile(folder / "sheet", "y", made), WriteResult::Ok);
+    EXPECT_EQ(made, folder / "sheet-2");
+}
+
+TEST(NewFile, AFolderThatTakesNoFilesIsToldBeforehand) {
+    const fs::path folder = Folder("folders");
+    EXPECT_EQ(FolderProblem(folder), WriteResult::Ok);
+    EXPECT_NE(FolderProblem(folder / "missing"), WriteResult::Ok);
+    Put(folder / "file", "x");
+    EXPECT_NE(FolderProblem(folder / "file"), WriteResult::Ok);
+    fs::path made;
+    EXPECT_NE(WriteNewFile(folder / "missing" / "a.bin", "x", made), WriteResult::Ok);
+#ifndef _WIN32
+    if (AsRoot())
+        return; // root may write anywhere
+    const fs::path locked = folder / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(FolderProblem(locked), WriteResult::NoPermission);
+    EXPECT_EQ(WriteNewFile(locked / "a.bin", "x", made), WriteResult::NoPermission);
+    fs::permissions(locked, fs::perms::owner_all);
+#endif
+}
+
 TEST(InputFile, OnlyRegularFilesAreRead) {
     const fs::path folder = Folder("input");
 #ifdef _WIN32

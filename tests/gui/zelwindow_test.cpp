@@ -4,12 +4,12 @@
 #include "app/core/settings.h"
 #include "app/zelwindow.h"
 #include "dialogs/dialoghelpers.h"
+#include "dialogs/pgmstatdlg.h"
 #include "dialogs/smalldialogs.h"
 #include "document/zelfile.h"
 #include "gui/fakeui.h"
 #include "programming/image.h"
 #include "programming/sha256.h"
-#include "dialogs/pgmstatdlg.h"
 #include "programminglog/programminglog.h"
 #include "radiolink/server/portmap.h"
 #include "radiolink/server/radioserver.h"
@@ -843,6 +843,10 @@ TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
 // With a backup folder in the user's preferences, Radio > Program saves the
 // board before writing it.
 TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
+    const std::string tests = getenv("XDG_DATA_HOME");
+    const fs::path data = Temp("backup-log-data").toStdString();
+    fs::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
@@ -857,7 +861,6 @@ TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
     fs::create_directories(preferences.parent_path());
     std::ofstream(preferences) << "backup-folder=" << folder.string() << "\n";
     window.CmProgram();
-    fs::remove(preferences);
     EXPECT_EQ(ui.LastText(), "Success: Programming completed");
     ASSERT_TRUE(fs::exists(folder));
     const fs::path backup = fs::directory_iterator(folder)->path();
@@ -867,4 +870,17 @@ TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), before.begin(), [](char a, std::uint8_t b) {
         return static_cast<std::uint8_t>(a) == b;
     }));
+
+    // A board that cannot be read for its backup is not written, and the
+    // attempt is a row of the log, as in zeltool.
+    setenv("TARVO_COM2", "sim:fault=noanswer", 1);
+    window.CmProgram();
+    fs::remove(preferences);
+    EXPECT_TRUE(ui.LastText().startsWith("Error 4: ")) << ui.LastText().toStdString();
+    const auto rows = ProgrammingLog(ProgrammingLog::DefaultLocation()).List();
+    setenv("XDG_DATA_HOME", tests.c_str(), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].ResultCode, 0);
+    EXPECT_EQ(rows[1].ResultCode, kOutsideTheLink);
+    EXPECT_EQ(rows[1].ResultText, "backup read failed, nothing was written");
 }

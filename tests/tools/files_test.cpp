@@ -180,3 +180,28 @@ TEST(Programs, VersionAndUsageOnTheTerminal) {
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(Text(usage).rfind("Usage: zel [FILE.zel]", 0), 0u) << Text(usage);
 }
+
+// A verb whose output cannot be written (a full disk, a closed standard
+// output) never reports success.
+TEST(ZeltoolOutput, OutputThatCannotBeWrittenIsNeverSuccess) {
+    const fs::path data = FreshDataFolder("full-data");
+    const std::string environment = "XDG_DATA_HOME=" + data.string() + " TARVO_COM1=sim";
+    ASSERT_EQ(Zeltool("program " + kDemo + " --port 1", environment).status, 0);
+    const fs::path errors = Temp("full-errors.txt");
+    const std::vector<std::string> verbs = {
+        "show " + kDemo, "image " + kDemo,  "diff " + kDemo + " " + kDemo, "log", "log --csv",
+        "ports",         "export " + kDemo, "report " + kDemo + " -o -"};
+    for (const std::string& verb : verbs) {
+        for (const auto& [redirect, reason] : {std::pair{">/dev/full", "No space left on device"},
+                                               std::pair{">&-", "Bad file descriptor"}}) {
+            // The redirections that Zeltool adds apply to `exit`, not to zeltool.
+            const Outcome outcome =
+                Zeltool(verb + " " + redirect + " 2>" + errors.string() + "; exit $?", environment);
+            EXPECT_EQ(outcome.status, 73) << verb << " " << redirect << "\n" << Text(errors);
+            EXPECT_NE(Text(errors).find(std::string("cannot write standard output: ") + reason),
+                      std::string::npos)
+                << verb << " " << redirect << "\n"
+                << Text(errors);
+        }
+    }
+}

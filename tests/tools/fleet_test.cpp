@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zeltooltest;
 
@@ -91,4 +94,92 @@ TEST(ZeltoolRepeat, AnInterruptDuringAWriteCountsTheBoardAsFailed) {
     const std::string output = Text(log);
     EXPECT_NE(output.find("partial image"), std::string::npos) << output;
     EXPECT_NE(output.find("Programmed 0 board(s) on COM2, 1 failed."), std::string::npos) << output;
+}
+
+namespace {
+
+// zeltool with its standard output and error going into a pipe that the
+// test reads until `text` shows, then closes: the reader goes away.
+int RunWhileTheReaderGoesAway(const std::vector<std::string>& arguments,
+                              const std::string& environment, const std::string& text) {
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    const pid_t tool = fork();
+    if (tool == 0) {
+        close(out[0]);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        const auto equals = environment.find('=');
+        setenv(environment.substr(0, equals).c_str(), environment.substr(equals + 1).c_str(), 1);
+        const std::string zeltool = ProgramBesideThisOne("zeltool");
+        std::vector<char*> argv{const_cast<char*>("zeltool")};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(zeltool.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string seen;
+    char buffer[256];
+    ssize_t got;
+    while (seen.find(text) == std::string::npos && (got = read(out[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int raw = 0;
+    waitpid(tool, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+} // namespace
+
+// A reader that goes away (`zeltool program ... | head`) never stops a
+// write: the board is programmed whole, and the exit status says that the
+// output was lost.
+TEST(ZeltoolSignals, AReaderGoingAwayNeverStopsAWrite) {
+    const fs::path image = Temp("pipe.bin");
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    Simulator simulator({"--baud", "9600", "--esn", "PIPE000001"});
+    const int status = RunWhileTheReaderGoesAway({"program", kDemo, "--port", "2"},
+                                                 simulator.Environment(), "write 128 of 2256");
+    EXPECT_EQ(status, 73) << "the output was lost, the board was not";
+    EXPECT_EQ(simulator.Memory(), Bytes(image));
+}
+
+// A terminal that goes away stops the run at a block, as a request to
+// terminate does, with its own status; the log row names the board
+// whenever the run stopped, even during the backup's read.
+TEST(ZeltoolSignals, AHangUpStopsAtABlockAndTheLogNamesTheBoard) {
+    const fs::path data = FreshDataFolder("hangup-data");
+    const std::string tests = getenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const fs::path log = Temp("hangup.log"), backups = Temp("hangup-backups");
+    {
+        Simulator simulator({"--baud", "9600", "--esn", "HANGUP0001"});
+        const pid_t tool =
+            StartZeltool({"program", kDemo, "--port", "2"}, "TARVO_COM2", simulator.Device(), log);
+        ASSERT_TRUE(LogShows(log, "write 256 of 2256"));
+        kill(tool, SIGHUP);
+        EXPECT_EQ(ExitWithin10s(tool), 129);
+        EXPECT_NE(Text(log).find("partial image"), std::string::npos) << Text(log);
+    }
+    {
+        Simulator simulator({"--baud", "9600", "--esn", "BACKUP0001"});
+        const pid_t tool =
+            StartZeltool({"program", kDemo, "--port", "2", "--backup", backups.string()},
+                         "TARVO_COM2", simulator.Device(), log);
+        ASSERT_TRUE(LogShows(log, "read 256 of 2256"));
+        kill(tool, SIGINT);
+        EXPECT_EQ(ExitWithin10s(tool), 130);
+        EXPECT_EQ(simulator.Memory(), std::vector<char>(2256, static_cast<char>(0xFF)))
+            << "nothing was written";
+    }
+    setenv("XDG_DATA_HOME", tests.c_str(), 1);
+    const auto rows = LogRows(data);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Column(rows, 1, "esn"), "HANGUP0001");
+    EXPECT_EQ(Column(rows, 1, "result_text").rfind("Programming stopped", 0), 0u);
+    EXPECT_EQ(Column(rows, 2, "esn"), "BACKUP0001");
+    EXPECT_EQ(Column(rows, 2, "result_text"), "backup read failed, nothing was written");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 
 using namespace zeltooltest;
@@ -169,4 +171,93 @@ TEST(ZeltoolSheet, EachProgrammedBoardGetsItsSheet) {
     const Outcome refused = Zeltool(
         "program " + image.string() + " --port 1 --sheet " + html.string(), "TARVO_COM1=sim");
     EXPECT_EQ(refused.status, 64) << refused.output;
+}
+
+namespace {
+
+// The names backups of the board on COMn with `esn` get in the next
+// `seconds` seconds.
+std::vector<std::string> NextBackupNames(int port, const std::string& esn, int seconds) {
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s < seconds; ++s) {
+        const std::time_t at = now + s;
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&at));
+        names.push_back("board-COM" + std::to_string(port) + "-" + esn + "-" + stamp + ".bin");
+    }
+    return names;
+}
+
+} // namespace
+
+// In a folder others may write, names the program will choose can be taken
+// beforehand: links to someone's file, empty files for later. A backup is
+// always a new file of its own, and nothing planted is written.
+TEST(ZeltoolBackup, NamesPlantedInASharedFolderAreNeverWritten) {
+    const fs::path shared = Temp("shared-backups"), victim = Temp("victim.conf");
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(victim) << "root's secret";
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    const auto names = NextBackupNames(2, "PLANT00001", 40);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i % 2 == 0)
+            fs::create_symlink(victim, shared / names[i]);
+        else
+            std::ofstream(shared / names[i]);
+    }
+    Simulator simulator({"--esn", "PLANT00001"});
+    const Outcome outcome = Zeltool("program " + kDemo + " --port 2 --backup " + shared.string(),
+                                    simulator.Environment());
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(Text(victim), "root's secret");
+    int backups = 0;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        if (fs::is_symlink(entry.symlink_status()))
+            continue;
+        if (fs::file_size(entry.path()) == 0)
+            continue; // a planted file, left empty
+        ++backups;
+        EXPECT_NE(entry.path().stem().string().find("-2"), std::string::npos) << entry.path();
+        EXPECT_EQ(Bytes(entry.path()), std::vector<char>(2256, static_cast<char>(0xFF)));
+        EXPECT_NE(outcome.output.find("Backup of the board: " + entry.path().string()),
+                  std::string::npos)
+            << outcome.output;
+    }
+    EXPECT_EQ(backups, 1);
+}
+
+// What a board answers never leaves the folder asked for, and a folder that
+// cannot take the files stops the run before a board is touched.
+TEST(ZeltoolSheet, BoardDataNeverLeavesTheFolderAskedFor) {
+    const fs::path root = Temp("sheets-root");
+    fs::remove_all(root);
+    const fs::path folder = root / "a" / "b";
+    fs::create_directories(folder);
+    const Outcome fleet =
+        Zeltool("program " + kDemo + " --port 1 --port 3 --port 4 --sheet " +
+                    (folder / "unit.html").string(),
+                "TARVO_COM1=sim:esn=x/../../PW TARVO_COM3=sim:esn=a/b TARVO_COM4=sim:esn=AB");
+    ASSERT_EQ(fleet.status, 0) << fleet.output;
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            made.push_back(fs::relative(entry.path(), root).string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"a/b/unit-AB.html", "a/b/unit-a_b.html",
+                                              "a/b/unit-x_______PW.html"}));
+    // The summary names each board's result, not its sheet.
+    EXPECT_NE(fleet.output.find("COM1  ok      Success: Programming completed"), std::string::npos)
+        << fleet.output;
+
+    Simulator simulator({"--esn", "NOFOLDER01"});
+    const Outcome refused = Zeltool("program " + kDemo + " --port 2 --sheet " +
+                                        (root / "missing" / "unit.pdf").string(),
+                                    simulator.Environment());
+    EXPECT_EQ(refused.status, 73) << refused.output;
+    EXPECT_NE(refused.output.find("nothing was written to the board"), std::string::npos);
+    EXPECT_EQ(refused.output.find("Radio ESN"), std::string::npos) << "the board was not touched";
+    EXPECT_EQ(simulator.Memory(), std::vector<char>(2256, static_cast<char>(0xFF)));
 }

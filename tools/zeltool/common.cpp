@@ -50,8 +50,9 @@ int WriteOutput(const std::string& path, std::string_view bytes) {
     if (path == "-") {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         const std::string failure = FlushStandardOutput();
-        return failure.empty() ? status::Ok
-                               : Fail(status::CannotWrite, "cannot write standard output: " + failure);
+        return failure.empty()
+                   ? status::Ok
+                   : Fail(status::CannotWrite, "cannot write standard output: " + failure);
     }
     const WriteResult written = WriteFileSafely(path, bytes);
     if (written == WriteResult::Ok)

@@ -32,7 +32,8 @@ int ListLog(const LogOptions& options) {
     const LogFilter filter{options.Esn, options.Since};
     if (options.Csv) {
         std::cout << CsvLine(LogColumnNames());
-        if (!log.ForEach(filter, [](const LogEntry& entry) { std::cout << CsvLine(LogColumns(entry)); }))
+        if (!log.ForEach(filter,
+                         [](const LogEntry& entry) { std::cout << CsvLine(LogColumns(entry)); }))
             return Fail(status::CannotRead, log.Problem());
         return status::Ok;
     }

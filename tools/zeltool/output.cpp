@@ -73,8 +73,7 @@ int FinishOutput(int status) {
         return status;
     std::cout.flush();
     std::cerr.flush();
-    const std::string& failure =
-        !output->Failure().empty() ? output->Failure() : errors->Failure();
+    const std::string& failure = !output->Failure().empty() ? output->Failure() : errors->Failure();
     if (failure.empty() || (status != status::Ok && status != status::Differ))
         return status;
     const std::string which = !output->Failure().empty() ? "output" : "error";

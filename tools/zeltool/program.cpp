@@ -2,20 +2,20 @@
 // once, or one board after another.
 #include "app/core/preferences.h"
 #include "document/zelfile.h"
+#include "platform/safefile.h"
 #include "platform/terminal.h"
 #include "programming/sha256.h"
 #include "programminglog/programminglog.h"
 #include "radiolink/resultcodes.h"
 #include "radiolink/tarvodll.h"
 #include "report/sheethtml.h"
+#include "session/boardfiles.h"
+#include "session/session.h"
 #include "tools/zeltool/board.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
 #include "tools/zeltool/fleet.h"
 #include "tools/zeltool/sheet.h"
-#include "session/boardfiles.h"
-#include "session/session.h"
-#include "platform/safefile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +82,8 @@ int Present(const SessionResult& result, int port, const TOptionImage& image) {
     switch (result.Outcome) {
     case SessionOutcome::BackupReadFailed:
         return RadioFailure(result.Code, port,
-                            "backup read failed, nothing was written: " + ResultMessage(result.Code));
+                            "backup read failed, nothing was written: " +
+                                ResultMessage(result.Code));
     case SessionOutcome::BackupNotWritten:
         Fail(status::CannotWrite, "cannot write " + result.Backup.string() + ": " +
                                       DescribeWriteResult(result.BackupWrite));
@@ -118,8 +119,7 @@ int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
     // A document, or an image file (a backup) written as it is.
     std::unique_ptr<TBoardData> document;
     SessionRequest request;
-    if (const int loaded = LoadDocumentOrImage(file, document, request.Image);
-        loaded != status::Ok)
+    if (const int loaded = LoadDocumentOrImage(file, document, request.Image); loaded != status::Ok)
         return loaded;
     if (!document && !job.Sheet.empty())
         return Fail(status::Usage, "--sheet describes a document; " + file + " is an image file");

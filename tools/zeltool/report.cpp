@@ -106,8 +106,7 @@ int WriteNewSheet(const std::string& html, const std::filesystem::path& wanted, 
     made = path.string();
     if (written == WriteResult::Ok)
         return status::Ok;
-    return Fail(status::CannotWrite,
-                "cannot write " + made + ": " + DescribeWriteResult(written));
+    return Fail(status::CannotWrite, "cannot write " + made + ": " + DescribeWriteResult(written));
 }
 
 Command AddReport(CLI::App& tool) {
