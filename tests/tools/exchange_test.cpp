@@ -12,6 +12,7 @@ TEST(Zeltool, JsonRoundTripBuildsTheSameImage) {
     const auto json = Temp("demo.json"), again = Temp("again.zel");
     const auto first = Temp("first.bin"), second = Temp("second.bin");
     ASSERT_EQ(Zeltool("export " + kDemo + " -o " + json.string()).status, 0);
+    fs::remove(again);
     ASSERT_EQ(Zeltool("import " + json.string() + " -o " + again.string()).status, 0);
     ASSERT_EQ(Zeltool("image " + kDemo + " -o " + first.string()).status, 0);
     ASSERT_EQ(Zeltool("image " + again.string() + " -o " + second.string()).status, 0);
@@ -79,6 +80,7 @@ TEST(ZeltoolJson, EveryByteOfTheNamesRoundTrips) {
     const Outcome exported = Zeltool("export " + path.string() +
                                      " --password \xC3\xA9\xE2\x82\xAC\x01 -o " + json.string());
     ASSERT_EQ(exported.status, 0) << exported.output;
+    fs::remove(again);
     ASSERT_EQ(Zeltool("import " + json.string() + " -o " + again.string()).status, 0);
     std::unique_ptr<TBoardData> back;
     ASSERT_EQ(LoadDocument(again, back), ZelResult::Ok);

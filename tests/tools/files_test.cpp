@@ -205,3 +205,34 @@ TEST(ZeltoolOutput, OutputThatCannotBeWrittenIsNeverSuccess) {
         }
     }
 }
+
+// Every verb that writes a document refuses to replace one unasked, as new
+// does; --force replaces it.
+TEST(ZeltoolOutput, NoVerbReplacesADocumentUnasked) {
+    const fs::path folder = Temp("kept-documents");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path json = folder / "demo.json", csv = folder / "demo.csv",
+                   image = folder / "demo.bin", kept = folder / "kept.zel";
+    ASSERT_EQ(Zeltool("export " + kDemo + " -o " + json.string()).status, 0);
+    ASSERT_EQ(Zeltool("export " + kDemo + " --csv -o " + csv.string()).status, 0);
+    ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
+    const std::string environment = "TARVO_COM1=sim:esn=KEPT000001";
+    for (const std::string& verb :
+         {"read --port 1 -o " + kept.string(), "decode " + image.string() + " -o " + kept.string(),
+          "import " + json.string() + " -o " + kept.string(),
+          "import " + csv.string() + " --csv -o " + kept.string(), "new " + kept.string()}) {
+        std::ofstream(kept, std::ios::trunc) << "a locked document with its site names";
+        const Outcome refused = Zeltool(verb, environment);
+        EXPECT_EQ(refused.status, 73) << verb << "\n" << refused.output;
+        EXPECT_NE(refused.output.find(kept.string() + " exists already; --force replaces it"),
+                  std::string::npos)
+            << verb << "\n"
+            << refused.output;
+        EXPECT_EQ(Text(kept), "a locked document with its site names") << verb;
+        const Outcome forced = Zeltool(verb + " --force", environment);
+        EXPECT_EQ(forced.status, 0) << verb << "\n" << forced.output;
+        std::unique_ptr<TBoardData> document;
+        EXPECT_EQ(LoadDocument(kept, document), ZelResult::Ok) << verb << ": a document now";
+    }
+}

@@ -81,6 +81,7 @@ TEST(ZeltoolDiff, NamesEachDifferenceAndExitsOneWhenTheyDiffer) {
     ASSERT_NE(text.find(from), std::string::npos) << text;
     text.replace(text.find(from), from.size(), "\"receiveFrequency\": \"451.075\"");
     std::ofstream(json, std::ios::trunc) << text;
+    fs::remove(changed);
     ASSERT_EQ(Zeltool("import " + json.string() + " -o " + changed.string()).status, 0);
 
     const Outcome documents = Zeltool("diff " + kDemo + " " + changed.string());

@@ -73,6 +73,14 @@ int SaveOrFail(const TBoardData& document, const std::string& path) {
     return WriteOutput(path, bytes.data(), bytes.size());
 }
 
+int RefuseExistingDocument(const std::string& output, bool force) {
+    std::error_code error;
+    if (output != "-" && !force &&
+        std::filesystem::exists(std::filesystem::symlink_status(output, error)))
+        return Fail(status::CannotWrite, output + " exists already; --force replaces it");
+    return status::Ok;
+}
+
 int RefuseSameFile(const std::string& input, const std::string& output) {
     std::error_code error;
     if (output != "-" && std::filesystem::equivalent(input, output, error))

@@ -70,6 +70,9 @@ int LoadOrFail(const std::string& path, std::unique_ptr<TBoardData>& document);
 int WriteOutput(const std::string& path, std::string_view bytes);
 int WriteOutput(const std::string& path, const std::uint8_t* data, std::size_t size);
 int SaveOrFail(const TBoardData& document, const std::string& path);
+// A document is never replaced unasked: an output that exists (a file, a
+// link, anything) is refused unless `force`.
+int RefuseExistingDocument(const std::string& output, bool force);
 // An output that names the input file itself would be lost with it.
 int RefuseSameFile(const std::string& input, const std::string& output);
 int BuildOrFail(const TBoardData& document, TOptionImage& image);

@@ -22,11 +22,14 @@ Command AddDecode(CLI::App& tool) {
     command->add_option("-o,--output", o->Output, "Document to write")->required();
     command->add_flag("--force", o->Force,
                       "Write the document also when the image holds bytes that no document "
-                      "makes (what could be decoded)");
+                      "makes (what could be decoded), and replace a document already there");
     command->add_flag("--details", o->Details, "List every field that no document makes");
     return {command, [o] {
                 if (const int same = RefuseSameFile(o->Input, o->Output); same != status::Ok)
                     return same;
+                if (const int exists = RefuseExistingDocument(o->Output, o->Force);
+                    exists != status::Ok)
+                    return exists;
                 TOptionImage image{};
                 if (const int loaded = LoadImageFile(o->Input, image); loaded != status::Ok)
                     return loaded;

@@ -20,6 +20,7 @@ struct ImportOptions {
     std::string Output;
     bool Csv = false;
     std::string Into;
+    bool Force = false;
     PasswordGate Gate;
 };
 
@@ -65,12 +66,16 @@ Command AddImport(CLI::App& tool) {
     command->add_option("--into", o->Into,
                         "With --csv: the document the sites are merged into (default: a new "
                         "document)");
+    command->add_flag("--force", o->Force, "Replace a document that is already there");
     o->Gate.AddOption(command);
     return {command, [o] {
                 if (!o->Into.empty() && !o->Csv)
                     return Fail(status::Usage, "--into merges a CSV; give --csv as well");
                 if (const int same = RefuseSameFile(o->Input, o->Output); same != status::Ok)
                     return same;
+                if (const int exists = RefuseExistingDocument(o->Output, o->Force);
+                    exists != status::Ok)
+                    return exists;
                 std::string text;
                 if (const InputProblem problem = ReadWholeFile(o->Input, kMaxInputBytes, text);
                     problem != InputProblem::None)

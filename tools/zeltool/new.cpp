@@ -2,7 +2,6 @@
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
 
-#include <filesystem>
 #include <memory>
 
 Command AddNew(CLI::App& tool) {
@@ -15,11 +14,9 @@ Command AddNew(CLI::App& tool) {
     command->add_option("FILE", o->File, "Document to create")->required();
     command->add_flag("--force", o->Force, "Replace a file that is already there");
     return {command, [o] {
-                std::error_code error;
-                if (o->File != "-" && !o->Force &&
-                    std::filesystem::exists(std::filesystem::symlink_status(o->File, error)))
-                    return Fail(status::CannotWrite,
-                                o->File + " exists already; --force replaces it");
+                if (const int exists = RefuseExistingDocument(o->File, o->Force);
+                    exists != status::Ok)
+                    return exists;
                 return SaveOrFail(TBoardData{}, o->File);
             }};
 }

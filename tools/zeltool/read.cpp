@@ -11,13 +11,17 @@
 namespace {
 
 int Read(int portOption, const std::string& output, bool force, bool details) {
+    const bool document = std::filesystem::path(output).extension() == ".zel";
+    if (document)
+        if (const int exists = RefuseExistingDocument(output, force); exists != status::Ok)
+            return exists;
     PrepareLibraryForReading(TProductData{});
     TarvoRadio radio;
     TOptionImage board{};
     const int port = ChoosePort(portOption);
     if (const int read = ReadOrFail(radio, port, board, ""); read != status::Ok)
         return read;
-    if (std::filesystem::path(output).extension() != ".zel") {
+    if (!document) {
         if (const int written = WriteOutput(output, board.data(), board.size());
             written != status::Ok)
             return written;
@@ -46,8 +50,8 @@ Command AddRead(CLI::App& tool) {
                      "2256 bytes")
         ->required();
     command->add_flag("--force", o->Force,
-                      "Write the document also when the board holds bytes that "
-                      "no document makes (what could be decoded)");
+                      "Write the document also when the board holds bytes that no document "
+                      "makes (what could be decoded), and replace a document already there");
     command->add_flag("--details", o->Details,
                       "List every field of the board that no document makes");
     return {command, [o] { return Read(o->Port, o->Output, o->Force, o->Details); }};
