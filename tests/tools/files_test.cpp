@@ -236,3 +236,51 @@ TEST(ZeltoolOutput, NoVerbReplacesADocumentUnasked) {
         EXPECT_EQ(LoadDocument(kept, document), ZelResult::Ok) << verb << ": a document now";
     }
 }
+
+// The password locks every output that shows a locked document's settings:
+// the annotated image, the fields a board differs in, the sheet of a
+// programmed board. Writing the image and programming stay open, and so
+// does whether the board holds the document.
+TEST(ZeltoolPassword, EveryOutputOfTheSettingsPassesTheGate) {
+    std::unique_ptr<TBoardData> demo;
+    ASSERT_EQ(LoadDocument(kDemo, demo), ZelResult::Ok);
+    demo->Product.Password.Set("lock");
+    const fs::path locked = Temp("locked-demo.zel"), sheet = Temp("locked-sheet.html");
+    ASSERT_EQ(SaveDocument(*demo, locked, 7), ZelResult::Ok);
+    const std::string file = locked.string();
+
+    const Outcome dump = Zeltool("image " + file);
+    EXPECT_EQ(dump.status, 77) << dump.output;
+    EXPECT_EQ(dump.output.find("0000 "), std::string::npos) << "no byte of it";
+    EXPECT_EQ(Zeltool("image " + file + " --password lock").status, 0);
+    EXPECT_EQ(Zeltool("image " + file + " -o " + Temp("locked.bin").string()).status, 0);
+
+    // A board holding another document: whether it differs is told, what
+    // differs only with the password.
+    Simulator other({"--memory-in", DataFile("golden.bin")});
+    const Outcome blind = Zeltool("verify " + file + " --port 2", other.Environment());
+    EXPECT_EQ(blind.status, 75) << blind.output;
+    EXPECT_NE(blind.output.find("byte(s) of the board differ"), std::string::npos);
+    EXPECT_NE(blind.output.find("--password lists the fields"), std::string::npos);
+    EXPECT_EQ(blind.output.find("address "), std::string::npos) << blind.output;
+    const Outcome seen = Zeltool("verify " + file + " --port 2 --password lock", other.Environment());
+    EXPECT_EQ(seen.status, 75);
+    EXPECT_NE(seen.output.find("address "), std::string::npos) << seen.output;
+    EXPECT_EQ(Zeltool("verify " + file + " --port 2 --password wrong", other.Environment()).status,
+              77);
+
+    // The sheet needs the password before the board is touched.
+    fs::remove(sheet);
+    Simulator board({"--esn", "LOCKED0001"});
+    const Outcome refused =
+        Zeltool("program " + file + " --port 2 --sheet " + sheet.string(), board.Environment());
+    EXPECT_EQ(refused.status, 77) << refused.output;
+    EXPECT_FALSE(fs::exists(sheet));
+    EXPECT_EQ(refused.output.find("Radio ESN"), std::string::npos) << "nothing was written";
+    const Outcome programmed = Zeltool("program " + file + " --port 2 --verify --sheet " +
+                                           sheet.string() + " --password lock",
+                                       board.Environment());
+    EXPECT_EQ(programmed.status, 0) << programmed.output;
+    EXPECT_TRUE(fs::exists(sheet));
+    EXPECT_EQ(Zeltool("program " + file + " --port 2", board.Environment()).status, 0);
+}

@@ -128,7 +128,7 @@ void ReportLogProblem() {
         std::cerr << "zeltool: warning: " << problem << "; the run goes on without it\n";
 }
 
-int CompareWithImage(const TOptionImage& board, const TOptionImage& image) {
+int CompareWithImage(const TOptionImage& board, const TOptionImage& image, bool listed) {
     std::size_t differences = 0;
     for (std::size_t i = 0; i < image.size(); ++i)
         differences += board[i] != image[i];
@@ -136,7 +136,11 @@ int CompareWithImage(const TOptionImage& board, const TOptionImage& image) {
         std::cerr << "Verified: the option board holds the image (" << image.size() << " bytes)\n";
         return status::Ok;
     }
-    PrintDifferences(board, image, " board", " image");
+    if (listed)
+        PrintDifferences(board, image, " board", " image");
+    else
+        std::cerr << "  the document is password protected: --password lists the fields that "
+                     "differ\n";
     return Fail(status::Mismatch, "verification failed: " + std::to_string(differences) +
                                       " byte(s) of the board differ from the image");
 }

@@ -46,8 +46,10 @@ int RadioFailure(int code, int port, const std::string& message);
 int ReadOrFail(IRadio& radio, int port, TOptionImage& board, const std::string& context,
                std::string* esn = nullptr);
 
-// Compares the board with the image, naming the field of every difference.
-int CompareWithImage(const TOptionImage& board, const TOptionImage& image);
+// Compares the board with the image, naming the field of every difference
+// with its bytes; of a locked document (`listed` false) only how many bytes
+// differ.
+int CompareWithImage(const TOptionImage& board, const TOptionImage& image, bool listed = true);
 
 // What the decoder found that no document makes, and its notes.
 void PrintFindings(const DecodedImage& decoded, const std::string& source);

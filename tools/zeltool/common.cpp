@@ -95,13 +95,6 @@ int BuildOrFail(const TBoardData& document, TOptionImage& image) {
     return Fail(status::InvalidData, BuildFailureMessage(built));
 }
 
-int LoadAndBuild(const std::string& path, TOptionImage& image) {
-    std::unique_ptr<TBoardData> document;
-    if (const int loaded = LoadOrFail(path, document); loaded != status::Ok)
-        return loaded;
-    return BuildOrFail(*document, image);
-}
-
 int LoadImageFile(const std::string& path, TOptionImage& image) {
     std::string bytes;
     const InputProblem problem = ReadWholeFile(path, kImageSize, bytes);
@@ -143,6 +136,16 @@ int PasswordGate::Check(const TBoardData& document, const std::string& path) {
     if (!entry || entry->substr(0, limits::kPassword) != document.Product.Password.View())
         return Fail(status::WrongPassword, "Incorrect password for " + path);
     return status::Ok;
+}
+
+int PasswordGate::CheckIfGiven(const TBoardData& document, const std::string& path,
+                               bool& unlocked) {
+    unlocked = document.Product.Password.Empty();
+    if (unlocked || !Given)
+        return status::Ok;
+    const int checked = Check(document, path);
+    unlocked = checked == status::Ok;
+    return checked;
 }
 
 void PasswordGate::AddOption(CLI::App* command) {

@@ -76,8 +76,6 @@ int RefuseExistingDocument(const std::string& output, bool force);
 // An output that names the input file itself would be lost with it.
 int RefuseSameFile(const std::string& input, const std::string& output);
 int BuildOrFail(const TBoardData& document, TOptionImage& image);
-// A document file's image.
-int LoadAndBuild(const std::string& path, TOptionImage& image);
 // A file of exactly an image's bytes (a board read or backed up).
 int LoadImageFile(const std::string& path, TOptionImage& image);
 // A document (`document` set, its image built) or else an image file.
@@ -93,6 +91,10 @@ struct PasswordGate {
     std::optional<std::string> Given; // --password, as typed (UTF-8)
 
     int Check(const TBoardData& document, const std::string& path);
+    // For what a locked document shows only beside an answer that needs no
+    // password (verify's list of differences): `unlocked` says whether it
+    // may be shown. Asks nobody; a password given and wrong is refused.
+    int CheckIfGiven(const TBoardData& document, const std::string& path, bool& unlocked);
     // The --password option of a command that shows settings.
     void AddOption(CLI::App* command);
 };

@@ -31,18 +31,27 @@ Command AddImage(CLI::App& tool) {
     struct Options {
         std::string File;
         std::string Output;
+        PasswordGate Gate;
     };
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("image", "Build the 2256-byte option-board image");
     command->add_option("FILE", o->File, "Document")->required();
     command->add_option("-o,--output", o->Output,
                         "Binary image file, - for standard output (annotated hex dump without it)");
+    o->Gate.AddOption(command);
     return {command, [o] {
                 if (!o->Output.empty())
                     if (const int same = RefuseSameFile(o->File, o->Output); same != status::Ok)
                         return same;
+                // The bytes for the board need no password, as programming
+                // needs none; the annotated dump shows every setting.
+                std::unique_ptr<TBoardData> document;
+                if (const int loaded = o->Output.empty() ? LoadUnlocked(o->File, document, o->Gate)
+                                                         : LoadOrFail(o->File, document);
+                    loaded != status::Ok)
+                    return loaded;
                 TOptionImage built;
-                if (const int result = LoadAndBuild(o->File, built); result != status::Ok)
+                if (const int result = BuildOrFail(*document, built); result != status::Ok)
                     return result;
                 if (o->Output.empty()) {
                     HexDump(built, std::cout);

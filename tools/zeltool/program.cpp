@@ -38,7 +38,22 @@ struct ProgramJob {
     std::filesystem::path BackupDir;
     std::string Sheet;          // the configuration sheet of a programmed board, or none
     bool SheetPerBoard = false; // several boards: each sheet named by its ESN, always a new file
+    // Programming needs no password; the sheet and the fields that differ
+    // after a verification show the settings and need it.
+    PasswordGate* Gate = nullptr;
 };
+
+// Whether the document's settings may be shown for this job: a sheet needs
+// the password (asked for before a board is touched), the list of fields
+// that differ only when it was given.
+int CheckGate(const ProgramJob& job, const TBoardData* document, bool& listed) {
+    listed = true;
+    if (document == nullptr)
+        return status::Ok;
+    if (!job.Sheet.empty())
+        return job.Gate->Check(*document, job.File);
+    return job.Gate->CheckIfGiven(*document, job.File, listed);
+}
 
 // The configuration sheet of the board just programmed, with its ESN, the
 // time and the image's checksum.
@@ -78,7 +93,7 @@ class CliPresenter final : public ISessionPresenter {
 };
 
 // What became of the session, as an exit status with its messages.
-int Present(const SessionResult& result, int port, const TOptionImage& image) {
+int Present(const SessionResult& result, int port, const TOptionImage& image, bool listed) {
     switch (result.Outcome) {
     case SessionOutcome::BackupReadFailed:
         return RadioFailure(result.Code, port,
@@ -108,7 +123,7 @@ int Present(const SessionResult& result, int port, const TOptionImage& image) {
     if (read.Outcome == ReadOutcome::RadioError)
         return RadioFailure(read.Code, port,
                             "verification read failed: " + ResultMessage(read.Code));
-    return CompareWithImage(read.Image, image);
+    return CompareWithImage(read.Image, image, listed);
 }
 
 // Programs one board, recorded in the programming log; `esn` receives the
@@ -123,6 +138,9 @@ int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
         return loaded;
     if (!document && !job.Sheet.empty())
         return Fail(status::Usage, "--sheet describes a document; " + file + " is an image file");
+    bool listed = true;
+    if (const int gate = CheckGate(job, document.get(), listed); gate != status::Ok)
+        return gate;
     if (!document)
         PrepareLibraryForReading(TProductData{});
     request.Port = ChoosePort(portOption);
@@ -141,7 +159,7 @@ int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
         *esn = session.Esn;
     if (writeBegun != nullptr)
         *writeBegun = session.WriteBegun;
-    const int result = Present(session, request.Port, request.Image);
+    const int result = Present(session, request.Port, request.Image, listed);
     ReportLogProblem();
     if (result == status::Ok && !job.Sheet.empty() && document)
         return WriteBoardSheet(job, *document, request.Port, request.Image, session.Esn);
@@ -193,6 +211,10 @@ int ProgramFleet(const ProgramJob& job, const std::vector<int>& ports) {
     TOptionImage image;
     if (const int loaded = LoadDocumentOrImage(job.File, document, image); loaded != status::Ok)
         return loaded;
+    // A password typed once here serves every port.
+    bool listed = true;
+    if (const int gate = CheckGate(job, document.get(), listed); gate != status::Ok)
+        return gate;
     const auto outcomes = RunPerPort(
         ports,
         [&job](int port) {
@@ -279,6 +301,7 @@ Command AddProgram(CLI::App& tool) {
         bool NoBackup = false;
         std::string Sheet;
         bool OneOfAFleet = false;
+        PasswordGate Gate;
     };
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("program", "Program a document into the option board");
@@ -304,6 +327,7 @@ Command AddProgram(CLI::App& tool) {
                         "After a board is programmed (and verified, with --verify), write its "
                         "configuration sheet with its ESN, the date and the image checksum "
                         "(OUT.pdf or OUT.html; with several boards, each named by its ESN)");
+    o->Gate.AddOption(command);
     command->add_flag(kOneOfAFleet, o->OneOfAFleet)->group("");
     return {command, [o] {
                 std::filesystem::path backupDir = o->BackupDir;
@@ -320,7 +344,8 @@ Command AddProgram(CLI::App& tool) {
                     usable != status::Ok)
                     return usable;
                 const ProgramJob job{o->File, o->Verify, backupDir, o->Sheet,
-                                     o->Repeat || o->Ports.size() > 1 || o->OneOfAFleet};
+                                     o->Repeat || o->Ports.size() > 1 || o->OneOfAFleet,
+                                     &o->Gate};
                 const int port = o->Ports.empty() ? 0 : o->Ports.front();
                 if (o->Repeat && o->Ports.size() > 1)
                     return Fail(status::Usage, "--repeat programs one port at a time");
