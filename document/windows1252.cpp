@@ -96,3 +96,50 @@ std::optional<std::string> Utf8ToDocumentText(std::string_view utf8, std::size_t
     }
     return out;
 }
+
+std::optional<std::string> Utf8ToFieldText(std::string_view utf8, std::size_t* badCharacter) {
+    auto text = Utf8ToDocumentText(utf8, badCharacter);
+    if (!text)
+        return std::nullopt;
+    if (const auto nul = text->find('\0'); nul != std::string::npos) {
+        if (badCharacter != nullptr)
+            *badCharacter = nul;
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string VisibleText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    const auto escape = [&out](unsigned value) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[(value >> 4) & 0xF];
+        out += kHex[value & 0xF];
+    };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t start = at;
+        const auto c = NextCodePoint(utf8, at);
+        if (!c) {
+            escape(static_cast<unsigned char>(utf8[start]));
+            at = start + 1;
+        } else if (*c == U'\n') {
+            out += "\\n";
+        } else if (*c == U'\r') {
+            out += "\\r";
+        } else if (*c == U'\t') {
+            out += "\\t";
+        } else if (*c < 0x20 || (*c >= 0x7F && *c < 0xA0)) {
+            escape(static_cast<unsigned>(*c));
+        } else {
+            out.append(utf8.substr(start, at - start));
+        }
+    }
+    return out;
+}
+
+std::string DocumentTextForPeople(std::string_view text) {
+    return VisibleText(DocumentTextToUtf8(text));
+}

@@ -22,3 +22,17 @@ std::string DocumentTextToUtf8(std::string_view text);
 // position (counted in characters from 0) of the first offending one.
 std::optional<std::string> Utf8ToDocumentText(std::string_view utf8,
                                               std::size_t* badCharacter = nullptr);
+
+// UTF-8 as the text of a record's field: as Utf8ToDocumentText, and a NUL is
+// refused too, since a field's text ends at its first NUL and would lose
+// the rest.
+std::optional<std::string> Utf8ToFieldText(std::string_view utf8,
+                                           std::size_t* badCharacter = nullptr);
+
+// UTF-8 for a person to read on a terminal or in a message: control
+// characters (C0, DEL, C1) and bytes that are not UTF-8 are written as
+// escapes ("\n", "\t", "\x1b"), so that a name can neither drive the
+// terminal nor fake lines. JSON and CSV keep such characters as they are.
+std::string VisibleText(std::string_view utf8);
+// A document text (or bytes a board sent) for a person to read.
+std::string DocumentTextForPeople(std::string_view text);

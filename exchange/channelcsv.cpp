@@ -127,10 +127,12 @@ class ChannelReader {
     // The site's name of a row in document bytes, or none after a fault.
     std::optional<std::string> SiteName(const CsvRecord& record, int row) {
         const std::string text = Trimmed(Cell(record, siteColumn_));
-        const auto name = Utf8ToDocumentText(text);
+        std::size_t bad = 0;
+        const auto name = Utf8ToFieldText(text, &bad);
         if (!name || name->empty() || name->size() > limits::kSiteName) {
             Fault(row, siteColumn_, kSiteHeading,
-                  !name ? "a character of the name cannot be kept in a document"
+                  !name ? "character " + std::to_string(bad + 1) +
+                              " of the name cannot be kept in a document"
                         : "a site's name of 1 to " + std::to_string(limits::kSiteName) +
                               " characters");
             return std::nullopt;
@@ -169,7 +171,7 @@ class ChannelReader {
             // Spreadsheets of some countries write a decimal comma.
             if (field.Unit != nullptr && text.find('.') == std::string::npos)
                 std::replace(text.begin(), text.end(), ',', '.');
-            auto bytes = Utf8ToDocumentText(text);
+            auto bytes = Utf8ToFieldText(text);
             if (bytes && field.Typed != nullptr)
                 bytes = field.Typed(*bytes);
             const auto passes = [&field](const std::string& t) {
@@ -302,7 +304,7 @@ std::vector<CsvFault> MergeChannelsCsv(std::string_view text, TBoardData& docume
             continue;
         if (site->Channels.size() == limits::kMaxChannelsPerSite)
             reader.Fault(row, -1, {},
-                         "site \"" + DocumentTextToUtf8(*name) + "\" has more than " +
+                         "site \"" + DocumentTextForPeople(*name) + "\" has more than " +
                              std::to_string(limits::kMaxChannelsPerSite) + " channels");
         else
             site->Channels.push_back(*channel);
@@ -320,7 +322,7 @@ std::vector<CsvFault> MergeChannelsCsv(std::string_view text, TBoardData& docume
             }
         if (target == nullptr && document.Sites.Count() + ++added > limits::kMaxSites)
             reader.Fault(site.Row, -1, {},
-                         "site \"" + DocumentTextToUtf8(site.Name) + "\" would be site " +
+                         "site \"" + DocumentTextForPeople(site.Name) + "\" would be site " +
                              std::to_string(document.Sites.Count() + added) +
                              "; a document holds " + std::to_string(limits::kMaxSites) + " sites");
         targets.push_back(target);

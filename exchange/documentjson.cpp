@@ -8,6 +8,7 @@
 #include "resources/stringtable.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <type_traits>
 
@@ -114,7 +115,7 @@ class Reader {
             return std::nullopt;
         }
         std::size_t bad = 0;
-        const auto converted = Utf8ToDocumentText(found->get<std::string>(), &bad);
+        const auto converted = Utf8ToFieldText(found->get<std::string>(), &bad);
         if (!converted) {
             Fail(where, "character " + std::to_string(bad + 1) +
                             " cannot be kept in a document (one byte per character, "
@@ -302,29 +303,33 @@ void ReadBank(Reader& r, const json& value, const std::string& path, TBankData& 
     }
 }
 
-// Follows the parser through the text to name the path of a repeated key.
-class DuplicateKeyCheck {
+// Follows the parser through the text to name the path of a repeated key,
+// or of a value the parser refuses (a number beyond any number's range).
+// The parser copies its callback: the copies share one record of where the
+// parser is.
+class PathTracker {
   public:
     struct Found {
         std::string Path;
     };
 
     bool operator()(int, json::parse_event_t event, json& parsed) {
+        auto& frames = *frames_;
         switch (event) {
         case json::parse_event_t::object_start:
         case json::parse_event_t::array_start:
-            frames_.push_back({event == json::parse_event_t::object_start, {}, {}, 0});
+            frames.push_back({event == json::parse_event_t::object_start, {}, {}, 0});
             break;
         case json::parse_event_t::key: {
-            Frame& top = frames_.back();
+            Frame& top = frames.back();
             top.key = parsed.get<std::string>();
             if (!top.keys.insert(top.key).second)
-                throw Found{PathTo(frames_.size())};
+                throw Found{Path()};
             break;
         }
         case json::parse_event_t::object_end:
         case json::parse_event_t::array_end:
-            frames_.pop_back();
+            frames.pop_back();
             ElementDone();
             break;
         case json::parse_event_t::value:
@@ -332,6 +337,14 @@ class DuplicateKeyCheck {
             break;
         }
         return true;
+    }
+
+    // The path of the element being read.
+    std::string Path() const {
+        std::string path;
+        for (const Frame& frame : *frames_)
+            path += "/" + (frame.object ? frame.key : std::to_string(frame.index));
+        return path.empty() ? "/" : path;
     }
 
   private:
@@ -343,29 +356,27 @@ class DuplicateKeyCheck {
     };
 
     void ElementDone() {
-        if (!frames_.empty() && !frames_.back().object)
-            ++frames_.back().index;
-    }
-    // The path of the element being read in frames_[count - 1].
-    std::string PathTo(std::size_t count) const {
-        std::string path;
-        for (std::size_t i = 0; i < count; ++i)
-            path += "/" + (frames_[i].object ? frames_[i].key : std::to_string(frames_[i].index));
-        return path;
+        if (!frames_->empty() && !frames_->back().object)
+            ++frames_->back().index;
     }
 
-    std::vector<Frame> frames_;
+    std::shared_ptr<std::vector<Frame>> frames_ = std::make_shared<std::vector<Frame>>();
 };
 
 } // namespace
 
 std::optional<json> ParseDocumentJson(std::string_view text, JsonError& error) {
+    const PathTracker tracker;
     try {
-        return json::parse(text, DuplicateKeyCheck{});
-    } catch (const DuplicateKeyCheck::Found& found) {
+        return json::parse(text, tracker);
+    } catch (const PathTracker::Found& found) {
         error = {found.Path, "is given more than once"};
     } catch (const json::parse_error& e) {
         error = {"/", std::string("not valid JSON: ") + e.what()};
+    } catch (const json::out_of_range&) {
+        // The only value the parser refuses beyond its syntax: a number no
+        // number type holds (1e400), which no field takes either.
+        error = {tracker.Path(), "a number beyond the range of any field"};
     }
     return std::nullopt;
 }

@@ -11,9 +11,10 @@ namespace {
 
 const char* kArrow = " \xE2\x86\x92 "; // " → "
 
-// Document texts are shown in UTF-8.
+// Document texts are shown in UTF-8, their control characters visible, so
+// that a name cannot fake a line of the list.
 std::string Utf8(std::string_view text) {
-    return DocumentTextToUtf8(text);
+    return DocumentTextForPeople(text);
 }
 std::string Shown(std::string_view text) {
     return text.empty() ? std::string("(none)") : Utf8(text);

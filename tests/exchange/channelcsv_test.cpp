@@ -82,7 +82,10 @@ TEST(ChannelCsv, EveryFaultIsNamedAndNothingChanges) {
          {"row 2, column A (Site): a site's name of 1 to 20 characters",
           "row 3, column A (Site): a site's name of 1 to 20 characters"}},
         {"\xD0\x96,450.1,None,460.1,None,12.5 kHz,no\r\n",
-         {"row 2, column A (Site): a character of the name cannot be kept"}},
+         {"row 2, column A (Site): character 1 of the name cannot be kept"}},
+        // A NUL would cut the name where it stands.
+        {std::string("ab\0c", 4) + ",450.1,None,460.1,None,12.5 kHz,no\r\n",
+         {"row 2, column A (Site): character 3 of the name cannot be kept"}},
         {"A,\"450.1,None,460.1\r\n", {"line 2: a quoted field is not closed"}},
     };
     for (const auto& c : cases) {

@@ -263,7 +263,8 @@ TEST(ZeltoolPassword, EveryOutputOfTheSettingsPassesTheGate) {
     EXPECT_NE(blind.output.find("byte(s) of the board differ"), std::string::npos);
     EXPECT_NE(blind.output.find("--password lists the fields"), std::string::npos);
     EXPECT_EQ(blind.output.find("address "), std::string::npos) << blind.output;
-    const Outcome seen = Zeltool("verify " + file + " --port 2 --password lock", other.Environment());
+    const Outcome seen =
+        Zeltool("verify " + file + " --port 2 --password lock", other.Environment());
     EXPECT_EQ(seen.status, 75);
     EXPECT_NE(seen.output.find("address "), std::string::npos) << seen.output;
     EXPECT_EQ(Zeltool("verify " + file + " --port 2 --password wrong", other.Environment()).status,
@@ -283,4 +284,45 @@ TEST(ZeltoolPassword, EveryOutputOfTheSettingsPassesTheGate) {
     EXPECT_EQ(programmed.status, 0) << programmed.output;
     EXPECT_TRUE(fs::exists(sheet));
     EXPECT_EQ(Zeltool("program " + file + " --port 2", board.Environment()).status, 0);
+}
+
+// What is printed for a person shows control characters as escapes: a name
+// neither retitles nor clears the terminal, nor fakes lines; JSON keeps
+// them as they are.
+TEST(ZeltoolTerminal, ControlCharactersAreShownNeverSent) {
+    const fs::path json = Temp("controls.json"), document = Temp("controls.zel");
+    std::ofstream(json)
+        << R"({"sites":[{"name":"\u001b]0;pwned\u0007\u001b[2J"},{"name":"A\nsite B: x"}],)"
+        << R"("banks":[{"name":"\u0081bank","site":1}]})";
+    fs::remove(document);
+    ASSERT_EQ(Zeltool("import " + json.string() + " -o " + document.string()).status, 0);
+    const Outcome shown = Zeltool("show " + document.string());
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_EQ(shown.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.output.find('\x07'), std::string::npos);
+    EXPECT_NE(shown.output.find("\\x1b]0;pwned\\x07\\x1b[2J (0 channels)"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("A\\nsite B: x (0 channels)"), std::string::npos);
+    EXPECT_NE(shown.output.find("\\x81bank"), std::string::npos);
+    const Outcome diff = Zeltool("diff " + kDemo + " " + document.string());
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.output.find('\x1b'), std::string::npos);
+    EXPECT_NE(diff.output.find("A\\nsite B: x"), std::string::npos) << diff.output;
+    EXPECT_NE(Zeltool("export " + document.string()).output.find(R"(A\nsite B: x)"),
+              std::string::npos)
+        << "JSON escapes it its own way";
+
+    // What a board sends is shown the same way, and kept in the log.
+    const fs::path data = FreshDataFolder("controls-data");
+    const std::string environment =
+        "XDG_DATA_HOME=" + data.string() + " TARVO_COM1='sim:esn=\x1b[2J\x1b]0;x'";
+    const Outcome detected = Zeltool("detect --port 1", environment);
+    EXPECT_EQ(detected.status, 0) << detected.output;
+    EXPECT_NE(detected.output.find("Radio ESN \\x1b[2J\\x1b]0;x"), std::string::npos)
+        << detected.output;
+    EXPECT_EQ(detected.output.find('\x1b'), std::string::npos);
+    ASSERT_EQ(Zeltool("program " + kDemo + " --port 1", environment).status, 0);
+    const Outcome listed = Zeltool("log", environment);
+    EXPECT_NE(listed.output.find("\\x1b[2J\\x1b]0;x"), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find('\x1b'), std::string::npos);
 }

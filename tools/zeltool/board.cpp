@@ -1,5 +1,6 @@
 #include "tools/zeltool/board.h"
 
+#include "document/windows1252.h"
 #include "platform/terminal.h"
 #include "radiolink/resultcodes.h"
 #include "radiolink/server/portlist.h"
@@ -27,7 +28,7 @@ void CliObserver::Operation(std::string_view text) {
 
 void CliObserver::Esn(std::string_view esn) {
     EndBar();
-    std::cerr << "Radio ESN: " << esn << "\n";
+    std::cerr << "Radio ESN: " << Utf8(esn) << "\n";
 }
 
 void CliObserver::Counter(std::string_view text) {
@@ -147,11 +148,11 @@ int CompareWithImage(const TOptionImage& board, const TOptionImage& image, bool 
 
 void PrintFindings(const DecodedImage& decoded, const std::string& source) {
     for (const DecodeFinding* problem : decoded.Problems())
-        std::cerr << "  " << problem->Text() << "\n";
+        std::cerr << "  " << VisibleText(problem->Text()) << "\n";
     if (!decoded.Clean())
         return;
     for (const auto& finding : decoded.Findings)
-        std::cerr << "note (" << source << "): " << finding.Text() << "\n";
+        std::cerr << "note (" << source << "): " << VisibleText(finding.Text()) << "\n";
 }
 
 int SaveDecoded(const TOptionImage& image, const std::string& what, const std::string& source,

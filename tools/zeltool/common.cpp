@@ -119,7 +119,7 @@ int LoadDocumentOrImage(const std::string& path, std::unique_ptr<TBoardData>& do
 }
 
 std::string Utf8(std::string_view text) {
-    return DocumentTextToUtf8(text);
+    return DocumentTextForPeople(text);
 }
 
 int PasswordGate::Check(const TBoardData& document, const std::string& path) {

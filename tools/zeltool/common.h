@@ -82,7 +82,8 @@ int LoadImageFile(const std::string& path, TOptionImage& image);
 int LoadDocumentOrImage(const std::string& path, std::unique_ptr<TBoardData>& document,
                         TOptionImage& image);
 
-// Texts of a document, for the terminal.
+// Texts of a document (or bytes a board sent), for the terminal: UTF-8 with
+// control characters visible.
 std::string Utf8(std::string_view text);
 
 // The document password is a lock on viewing the document's settings: a

@@ -1,6 +1,7 @@
 // zeltool detect: what is on the bench. Reads the radio's ESN, checks the
 // option board and reads its memory without resetting the radio, and says
 // what the board holds.
+#include "document/windows1252.h"
 #include "radiolink/tarvodll.h"
 #include "readback/imagedecoder.h"
 #include "tools/zeltool/board.h"
@@ -32,10 +33,10 @@ Command AddDetect(CLI::App& tool) {
                 if (read.Outcome == ReadOutcome::RadioError)
                     return RadioFailure(read.Code, port, read.Message);
                 const auto lines = DescribeBoardContent(read.Image);
-                std::cout << "Radio ESN " << read.Esn << " on COM" << port
+                std::cout << "Radio ESN " << Utf8(read.Esn) << " on COM" << port
                           << ": the option board holds " << lines.front() << "\n";
                 for (std::size_t i = 1; i < lines.size(); ++i)
-                    std::cout << "  " << lines[i] << "\n";
+                    std::cout << "  " << VisibleText(lines[i]) << "\n";
                 return status::Ok;
             }};
 }

@@ -1,5 +1,6 @@
 // zeltool log: the programming log, all of it or one board's or since a day;
 // a table on the terminal, or every column as CSV.
+#include "document/windows1252.h"
 #include "exchange/csv.h"
 #include "programminglog/programminglog.h"
 #include "tools/zeltool/commands.h"
@@ -17,8 +18,14 @@ struct LogOptions {
     bool Csv = false;
 };
 
+// The columns of the table, as a person reads them: an ESN is what a board
+// sent, a text anything; control characters are shown, never sent to the
+// terminal.
 std::string Result(const LogEntry& entry) {
-    return entry.ResultText.empty() ? std::string("-") : entry.ResultText;
+    return entry.ResultText.empty() ? std::string("-") : VisibleText(entry.ResultText);
+}
+std::string Esn(const LogEntry& entry) {
+    return entry.Esn.empty() ? std::string("-") : DocumentTextForPeople(entry.Esn);
 }
 
 int ListLog(const LogOptions& options) {
@@ -42,7 +49,7 @@ int ListLog(const LogOptions& options) {
     std::size_t resultWidth = 6;
     const bool read = log.ForEach(filter, [&](const LogEntry& entry) {
         ++rows;
-        esnWidth = std::max(esnWidth, entry.Esn.size());
+        esnWidth = std::max(esnWidth, Esn(entry).size());
         resultWidth = std::max(resultWidth, Result(entry).size());
     });
     if (!read)
@@ -61,10 +68,10 @@ int ListLog(const LogOptions& options) {
     std::cout << pad("Time (UTC)", 20) << pad("Port", 4) << pad("ESN", esnWidth)
               << pad("Verify", 11) << pad("Result", resultWidth) << "Document\n";
     if (!log.ForEach(filter, [&](const LogEntry& entry) {
-            std::cout << pad(entry.TimeUtc, 20) << pad(entry.Port, 4)
-                      << pad(entry.Esn.empty() ? "-" : entry.Esn, esnWidth)
-                      << pad(entry.Verify.empty() ? "-" : entry.Verify, 11)
-                      << pad(Result(entry), resultWidth) << entry.Document << "\n";
+            std::cout << pad(VisibleText(entry.TimeUtc), 20) << pad(VisibleText(entry.Port), 4)
+                      << pad(Esn(entry), esnWidth)
+                      << pad(entry.Verify.empty() ? "-" : VisibleText(entry.Verify), 11)
+                      << pad(Result(entry), resultWidth) << VisibleText(entry.Document) << "\n";
         }))
         return Fail(status::CannotRead, log.Problem());
     return status::Ok;

@@ -343,7 +343,10 @@ Command AddProgram(CLI::App& tool) {
                 if (const int usable = CheckOutputFolders(backupDir, o->Sheet);
                     usable != status::Ok)
                     return usable;
-                const ProgramJob job{o->File, o->Verify, backupDir, o->Sheet,
+                const ProgramJob job{o->File,
+                                     o->Verify,
+                                     backupDir,
+                                     o->Sheet,
                                      o->Repeat || o->Ports.size() > 1 || o->OneOfAFleet,
                                      &o->Gate};
                 const int port = o->Ports.empty() ? 0 : o->Ports.front();
