@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -414,7 +415,10 @@ void TZelWindow::CmExportChannels() {
     const QString chosen = Ui().CsvFileName(this, suggested, true);
     if (chosen.isEmpty())
         return;
-    const WriteResult written = WriteFileSafely(chosen.toStdString(), ChannelsToCsv(*doc_));
+    // A spreadsheet of a decimal-comma country reads ';' and decimal commas.
+    const bool decimalComma = QLocale().decimalPoint() == QStringLiteral(",");
+    const WriteResult written =
+        WriteFileSafely(chosen.toStdString(), ChannelsToCsv(*doc_, decimalComma));
     if (written != WriteResult::Ok)
         Warn(this,
              tr("The channels could not be written: %1")

@@ -39,19 +39,39 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string CellText(const ChannelField& field, const TRfChannel& channel) {
+// A number as a spreadsheet of a decimal-comma country writes it.
+std::string WithDecimalComma(std::string text) {
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+// A number a spreadsheet wrote with a decimal comma, as the editors write
+// it; a text with a point already is left as it is.
+std::string WithDecimalPoint(std::string text) {
+    if (text.find('.') == std::string::npos)
+        std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+// The cell of a channel's field. Every text and choice of a channel is a
+// number (a frequency, a tone, a spacing), written with the decimal mark
+// asked for.
+std::string CellText(const ChannelField& field, const TRfChannel& channel, bool decimalComma) {
+    std::string text;
     switch (field.Type) {
     case fields::Kind::Text:
-        return DocumentTextToUtf8(field.Text(channel));
+        text = SpreadsheetText(DocumentTextToUtf8(field.Text(channel)));
+        break;
     case fields::Kind::Flag:
         return field.Value(channel) != 0 ? "yes" : "no";
     case fields::Kind::OneOf:
-        return fields::ChoiceText(field, channel);
+        text = fields::ChoiceText(field, channel);
+        break;
     case fields::Kind::Route:
     case fields::Kind::Site:
-        break;
+        return std::to_string(field.Value(channel));
     }
-    return std::to_string(field.Value(channel));
+    return decimalComma ? WithDecimalComma(text) : text;
 }
 
 // Column letters as spreadsheets show them: A..Z, AA...
@@ -112,21 +132,21 @@ class ChannelReader {
         const auto& list = fields::ChannelFields();
         bool any = false;
         for (std::size_t f = 0; f < list.size(); ++f)
-            any = any || !Trimmed(Cell(record, columnOf_[f])).empty();
+            any = any || !Value(record, columnOf_[f]).empty();
         if (!any)
             return std::nullopt;
         TRfChannel channel;
         for (std::size_t f = 0; f < list.size(); ++f) {
             if (columnOf_[f] < 0)
                 continue; // a column left out keeps the editor's default
-            ReadCell(list[f], Trimmed(Cell(record, columnOf_[f])), row, columnOf_[f], channel);
+            ReadCell(list[f], Value(record, columnOf_[f]), row, columnOf_[f], channel);
         }
         return channel;
     }
 
     // The site's name of a row in document bytes, or none after a fault.
     std::optional<std::string> SiteName(const CsvRecord& record, int row) {
-        const std::string text = Trimmed(Cell(record, siteColumn_));
+        const std::string text = Value(record, siteColumn_);
         std::size_t bad = 0;
         const auto name = Utf8ToFieldText(text, &bad);
         if (!name || name->empty() || name->size() > limits::kSiteName) {
@@ -146,9 +166,10 @@ class ChannelReader {
     }
 
   private:
-    static std::string Cell(const CsvRecord& record, int column) {
+    // A cell's value: its blanks around it and a spreadsheet's text mark off.
+    static std::string Value(const CsvRecord& record, int column) {
         return column >= 0 && static_cast<std::size_t>(column) < record.size()
-                   ? record[static_cast<std::size_t>(column)]
+                   ? FromSpreadsheetText(Trimmed(record[static_cast<std::size_t>(column)]))
                    : std::string();
     }
 
@@ -167,10 +188,8 @@ class ChannelReader {
         };
         switch (field.Type) {
         case fields::Kind::Text: {
-            std::string text = cell;
             // Spreadsheets of some countries write a decimal comma.
-            if (field.Unit != nullptr && text.find('.') == std::string::npos)
-                std::replace(text.begin(), text.end(), ',', '.');
+            const std::string text = WithDecimalPoint(cell);
             auto bytes = Utf8ToFieldText(text);
             if (bytes && field.Typed != nullptr)
                 bytes = field.Typed(*bytes);
@@ -203,7 +222,7 @@ class ChannelReader {
         }
         case fields::Kind::OneOf: {
             const auto choices = field.Choices();
-            const std::string value = Lower(cell);
+            const std::string value = Lower(WithDecimalPoint(cell));
             for (std::size_t i = 0; i < choices.size(); ++i) {
                 const std::string choice = Lower(choices[i]);
                 // "12.5 kHz", or its number alone as a spreadsheet keeps it.
@@ -256,20 +275,20 @@ std::vector<std::string> ChannelCsvHeadings() {
     return headings;
 }
 
-std::string ChannelsToCsv(const TBoardData& document) {
+std::string ChannelsToCsv(const TBoardData& document, bool decimalComma) {
     std::vector<CsvRecord> records{ChannelCsvHeadings()};
     for (const auto& site : document.Sites) {
-        const std::string name = DocumentTextToUtf8(site->Name.View());
+        const std::string name = SpreadsheetText(DocumentTextToUtf8(site->Name.View()));
         if (site->Channels.Count() == 0)
             records.push_back({name});
         for (const auto& channel : site->Channels) {
             CsvRecord record{name};
             for (const auto& field : fields::ChannelFields())
-                record.push_back(CellText(field, *channel));
+                record.push_back(CellText(field, *channel, decimalComma));
             records.push_back(std::move(record));
         }
     }
-    return CsvText(records, true);
+    return CsvText(records, true, decimalComma ? ';' : ',');
 }
 
 std::vector<CsvFault> MergeChannelsCsv(std::string_view text, TBoardData& document) {

@@ -14,8 +14,11 @@
 std::vector<std::string> ChannelCsvHeadings();
 
 // Every site and channel of `document`; a site without channels is a row
-// with its name alone. UTF-8 with a byte order mark, RFC 4180.
-std::string ChannelsToCsv(const TBoardData& document);
+// with its name alone. UTF-8 with a byte order mark, RFC 4180; a text that a
+// spreadsheet would run as a formula is marked as text ("'=..."). With
+// `decimalComma`, as spreadsheets of decimal-comma countries write CSV:
+// cells apart by ';', numbers with a decimal comma.
+std::string ChannelsToCsv(const TBoardData& document, bool decimalComma = false);
 
 // A fault of the CSV: the spreadsheet's row (the line the record starts
 // on), the column when one is at fault, and what is wrong.

@@ -4,8 +4,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string Field(const std::string& text) {
-    if (text.find_first_of(",\";\r\n") == std::string::npos && !text.starts_with(' ') &&
+// A field quoted when it holds what would end it (either separator when
+// commas separate, so that a reader guessing the separator is not misled).
+std::string Field(const std::string& text, char separator) {
+    const char* ends = separator == ',' ? ",\";\r\n" : ";\"\r\n";
+    if (text.find_first_of(ends) == std::string::npos && !text.starts_with(' ') &&
         !text.ends_with(' '))
         return text;
     std::string quoted = "\"";
@@ -36,18 +39,31 @@ char Separator(std::string_view text) {
 
 } // namespace
 
-std::string CsvLine(const CsvRecord& fields) {
+std::string CsvLine(const CsvRecord& fields, char separator) {
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += (i == 0 ? "" : ",") + Field(fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += separator;
+        line += Field(fields[i], separator);
+    }
     return line + "\r\n";
 }
 
-std::string CsvText(const std::vector<CsvRecord>& records, bool byteOrderMark) {
+std::string CsvText(const std::vector<CsvRecord>& records, bool byteOrderMark, char separator) {
     std::string text = byteOrderMark ? std::string(kByteOrderMark) : std::string();
     for (const auto& record : records)
-        text += CsvLine(record);
+        text += CsvLine(record, separator);
     return text;
+}
+
+std::string SpreadsheetText(std::string_view text) {
+    if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos)
+        return "'" + std::string(text);
+    return std::string(text);
+}
+
+std::string FromSpreadsheetText(std::string_view cell) {
+    return std::string(cell.starts_with('\'') ? cell.substr(1) : cell);
 }
 
 std::optional<CsvTable> ParseCsv(std::string_view text, std::string& error) {

@@ -11,11 +11,20 @@
 
 using CsvRecord = std::vector<std::string>;
 
-// One record, ending in CRLF.
-std::string CsvLine(const CsvRecord& fields);
+// One record, ending in CRLF; fields apart by `separator` (',' or ';').
+std::string CsvLine(const CsvRecord& fields, char separator = ',');
 
 // Every record; `byteOrderMark` starts the text with U+FEFF.
-std::string CsvText(const std::vector<CsvRecord>& records, bool byteOrderMark);
+std::string CsvText(const std::vector<CsvRecord>& records, bool byteOrderMark,
+                    char separator = ',');
+
+// A text cell as a spreadsheet keeps it: one that a spreadsheet would run as
+// a formula (beginning with '=', '+', '-', '@', a tab or a carriage return)
+// is written after a "'", which spreadsheets take for "text", and so is one
+// that begins with "'" itself, so that reading takes exactly one off again.
+std::string SpreadsheetText(std::string_view text);
+// The text of a cell written so: one leading "'" taken off.
+std::string FromSpreadsheetText(std::string_view cell);
 
 struct CsvTable {
     std::vector<CsvRecord> Records;

@@ -62,6 +62,35 @@ TEST(ChannelCsv, ASpreadsheetsNumbersAndSeparatorsAreUnderstood) {
     EXPECT_EQ(site.Channels[0].QLift, 1);
     EXPECT_EQ(site.Channels[1].QLift, 0);
     EXPECT_EQ(document.Sites[1].Channels.Count(), 0);
+
+    // Every number column reads a decimal comma: tones and spacings too.
+    TBoardData semicolons;
+    const std::string fromSpreadsheet =
+        "Site;Receive (MHz);Receive CTCSS;Transmit (MHz);Transmit CTCSS;Spacing;Q-Lift\r\n"
+        "A;451,0125;None;456,0125;67,0;12,5;no\r\n";
+    ASSERT_EQ(MergeChannelsCsv(fromSpreadsheet, semicolons).size(), 0u);
+    const TRfChannel& channel = semicolons.Sites[0].Channels[0];
+    EXPECT_EQ(channel.TxCtcss.View(), "67.0");
+    EXPECT_EQ(channel.Spacing12k5, 1);
+}
+
+// Texts a spreadsheet would run as formulas are written as text ("'=...")
+// and read back exactly, a leading "'" of the name's own included.
+TEST(ChannelCsv, FormulasAreWrittenAsTextAndReadBackExactly) {
+    TBoardData document;
+    for (const char* name :
+         {"=cmd|\"/C calc\"!A0", "+1+1", "-5", "@SUM(1+1)", "\tTab", "'quoted", "plain"}) {
+        auto site = std::make_unique<TRfSite>();
+        site->SetName(name);
+        document.Sites.Append(site);
+    }
+    const std::string csv = ChannelsToCsv(document);
+    for (const char* cell : {"\"'=cmd|\"\"/C calc\"\"!A0\"", "'+1+1", "'-5", "'@SUM(1+1)", "'\tTab",
+                             "''quoted", "\r\nplain"})
+        EXPECT_NE(csv.find(cell), std::string::npos) << cell << "\n" << csv;
+    TBoardData back;
+    ASSERT_EQ(MergeChannelsCsv(csv, back).size(), 0u);
+    EXPECT_EQ(Sites(back), Sites(document));
 }
 
 TEST(ChannelCsv, EveryFaultIsNamedAndNothingChanges) {

@@ -136,3 +136,76 @@ with open(sys.argv[2], "w", newline="", encoding="utf-8") as f:
         << refused.output;
     EXPECT_FALSE(fs::exists(merged));
 }
+
+namespace {
+
+// LibreOffice Calc opens `csv` (cells apart by `separator`) in a locale
+// and saves it again as CSV, as a technician's spreadsheet would; the file
+// it saved, or empty when it could not.
+fs::path OpenedAndSavedByCalc(const fs::path& csv, char separator, const std::string& locale,
+                              const std::string& language) {
+    const fs::path out = Temp("calc-" + locale), profile = Temp("calc-profile");
+    fs::remove_all(out);
+    const std::string options =
+        std::to_string(static_cast<int>(separator)) + ",34,76,1,," + language;
+    const std::string command = "LANG=" + locale + " LC_ALL=" + locale +
+                                " soffice -env:UserInstallation=file://" + profile.string() +
+                                " --headless --infilter=CSV:" + options +
+                                " --convert-to 'csv:Text - txt - csv (StarCalc):" + options +
+                                ",false,true,true' --outdir " + out.string() + " " + csv.string() +
+                                " >" + Temp("calc.log").string() + " 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return out / csv.filename();
+}
+
+std::string SitesOf(const fs::path& document) {
+    const std::string json = Zeltool("export " + document.string()).output;
+    return json.substr(json.find("\"sites\""));
+}
+
+} // namespace
+
+// A spreadsheet opens the export and saves it again: in an English locale
+// the plain export, in a German one (decimal commas, ';') the export made
+// for it. Each imports back to the very same sites and channels, names that
+// a spreadsheet would run as formulas included.
+TEST(ZeltoolCsv, ASpreadsheetOpensAndSavesTheExportAndItImportsBack) {
+    const fs::path json = Temp("formulas.json"), document = Temp("formulas.zel");
+    std::ofstream(json) << R"({"sites":[)"
+                        << R"({"name":"=cmd|\"/C calc\"!A0","channels":[{"receiveFrequency":)"
+                        << R"("452.525","transmitFrequency":"460.125","receiveCtcss":"67.0",)"
+                        << R"("transmitCtcss":"136.5","spacing":"12.5 kHz"}]},)"
+                        << R"({"name":"+1+1","channels":[{"receiveFrequency":"451.0125",)"
+                        << R"("transmitFrequency":"456.0125","spacing":"20 kHz","qLift":true}]},)"
+                        << R"x({"name":"@SUM(1+1)"},{"name":"-minus"},{"name":"'quoted"},)x"
+                        << R"({"name":"Ålesund; Øst"}]})";
+    fs::remove(document);
+    ASSERT_EQ(Zeltool("import " + json.string() + " -o " + document.string()).status, 0);
+    const fs::path plain = Temp("plain.csv"), comma = Temp("comma.csv");
+    ASSERT_EQ(Zeltool("export " + document.string() + " --csv -o " + plain.string()).status, 0);
+    EXPECT_NE(Text(plain).find("\"'=cmd|\"\"/C calc\"\"!A0\""), std::string::npos) << Text(plain);
+    ASSERT_EQ(Zeltool("export " + document.string() + " --csv --decimal-comma -o " + comma.string())
+                  .status,
+              0);
+    EXPECT_NE(Text(comma).find("'+1+1;451,0125;;456,0125;;20 kHz;yes"), std::string::npos)
+        << Text(comma);
+
+    const struct {
+        fs::path csv;
+        char separator;
+        const char* locale;
+        const char* language;
+    } spreadsheets[] = {{plain, ',', "en_US.UTF-8", "1033"}, {comma, ';', "de_DE.UTF-8", "1031"}};
+    for (const auto& spreadsheet : spreadsheets) {
+        const fs::path saved = OpenedAndSavedByCalc(spreadsheet.csv, spreadsheet.separator,
+                                                    spreadsheet.locale, spreadsheet.language);
+        ASSERT_TRUE(fs::exists(saved)) << spreadsheet.locale << ": " << Text(Temp("calc.log"));
+        const fs::path back = Temp(std::string("back-") + spreadsheet.locale + ".zel");
+        fs::remove(back);
+        const Outcome imported = Zeltool("import " + saved.string() + " --csv -o " + back.string());
+        ASSERT_EQ(imported.status, 0) << spreadsheet.locale << "\n"
+                                      << imported.output << Text(saved);
+        EXPECT_EQ(SitesOf(back), SitesOf(document)) << spreadsheet.locale << "\n" << Text(saved);
+    }
+}

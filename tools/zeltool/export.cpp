@@ -12,6 +12,7 @@ Command AddExport(CLI::App& tool) {
         std::string File;
         std::string Output;
         bool Csv = false;
+        bool DecimalComma = false;
         PasswordGate Gate;
     };
     auto o = std::make_shared<Options>();
@@ -22,8 +23,13 @@ Command AddExport(CLI::App& tool) {
     command->add_flag("--csv", o->Csv,
                       "The RF sites and their channels as CSV, one row a channel, for "
                       "spreadsheets");
+    command->add_flag("--decimal-comma", o->DecimalComma,
+                      "With --csv: as spreadsheets of decimal-comma countries write CSV, cells "
+                      "apart by ';' and numbers with a decimal comma");
     o->Gate.AddOption(command);
     return {command, [o] {
+                if (o->DecimalComma && !o->Csv)
+                    return Fail(status::Usage, "--decimal-comma writes CSV; give --csv as well");
                 const std::string output = o->Output.empty() ? "-" : o->Output;
                 if (const int same = RefuseSameFile(o->File, output); same != status::Ok)
                     return same;
@@ -32,7 +38,7 @@ Command AddExport(CLI::App& tool) {
                     loaded != status::Ok)
                     return loaded;
                 if (o->Csv)
-                    return WriteOutput(output, ChannelsToCsv(*document));
+                    return WriteOutput(output, ChannelsToCsv(*document, o->DecimalComma));
                 return WriteOutput(output, DocumentToJson(*document).dump(2) + "\n");
             }};
 }

@@ -28,6 +28,20 @@ std::string Esn(const LogEntry& entry) {
     return entry.Esn.empty() ? std::string("-") : DocumentTextForPeople(entry.Esn);
 }
 
+// A row for a spreadsheet: its texts (a document's path, a product, an ESN)
+// never run as formulas; its numbers stay numbers.
+CsvRecord SpreadsheetRow(CsvRecord row) {
+    for (std::string& cell : row) {
+        const bool integer =
+            !cell.empty() &&
+            cell.find_first_not_of("0123456789", cell[0] == '-' ? 1 : 0) == std::string::npos &&
+            cell != "-";
+        if (!integer)
+            cell = SpreadsheetText(cell);
+    }
+    return row;
+}
+
 int ListLog(const LogOptions& options) {
     if (!options.Since.empty() && !IsLogDate(options.Since))
         return Fail(status::Usage, "--since takes a date YYYY-MM-DD or a UTC time "
@@ -39,8 +53,9 @@ int ListLog(const LogOptions& options) {
     const LogFilter filter{options.Esn, options.Since};
     if (options.Csv) {
         std::cout << CsvLine(LogColumnNames());
-        if (!log.ForEach(filter,
-                         [](const LogEntry& entry) { std::cout << CsvLine(LogColumns(entry)); }))
+        if (!log.ForEach(filter, [](const LogEntry& entry) {
+                std::cout << CsvLine(SpreadsheetRow(LogColumns(entry)));
+            }))
             return Fail(status::CannotRead, log.Problem());
         return status::Ok;
     }
