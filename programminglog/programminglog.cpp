@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -90,6 +91,35 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// A file's name as an SQLite URI: file:/path with every byte outside the
+// unreserved ones percent-encoded.
+std::string FileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    std::string path = std::filesystem::absolute(file).generic_string();
+    if (!path.starts_with('/'))
+        path.insert(path.begin(), '/'); // C:/... on Windows
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 ||
+            std::string_view("/-._~:").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+// Whether the log's WAL holds nothing: no run was left there uncopied.
+bool WalIsEmpty(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto wal = std::filesystem::path(file.string() + "-wal");
+    return !std::filesystem::exists(wal, error) || std::filesystem::file_size(wal, error) == 0;
+}
+
 bool Digits(const std::string& text, std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i)
         if (std::isdigit(static_cast<unsigned char>(text[i])) == 0)
@@ -156,6 +186,19 @@ bool ProgrammingLog::Failed(const std::string& what) {
     return false;
 }
 
+bool ProgrammingLog::Failed(int code, const std::string& what) {
+    const int primary = code & 0xFF;
+    const std::error_code system(db_ != nullptr ? sqlite3_system_errno(db_) : 0,
+                                 std::generic_category());
+    if (primary == SQLITE_FULL || system == std::errc::no_space_on_device)
+        return Failed("the disk is full");
+    if (primary == SQLITE_IOERR)
+        return Failed("the disk failed to read or write it");
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM)
+        return Failed("it may not be written");
+    return Failed(what);
+}
+
 bool ProgrammingLog::Open() {
     if (db_ != nullptr)
         return true;
@@ -182,12 +225,29 @@ bool ProgrammingLog::Open() {
         const int wal = sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
         return wal != SQLITE_OK ? wal : sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     };
-    if (WhileBusy(setUp) != SQLITE_OK) {
-        Failed("it is not a programming log");
+    if (const int set = WhileBusy(setUp); set != SQLITE_OK) {
+        Failed(sqlite3_extended_errcode(db_), "it is not a programming log");
         sqlite3_close(db_);
         db_ = nullptr;
         return false;
     }
+    return true;
+}
+
+bool ProgrammingLog::OpenForReading(bool fileAlone) {
+    if (db_ != nullptr)
+        return true;
+    if (!problem_.empty())
+        return false;
+    const std::string name = fileAlone ? FileUri(file_) + "?immutable=1" : file_.string();
+    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        Failed(sqlite3_extended_errcode(db_), "it cannot be opened");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return true;
 }
 
@@ -210,8 +270,8 @@ std::optional<std::int64_t> ProgrammingLog::Begin(const RunStart& start) {
     insert.Bind(9, start.Product);
     insert.Bind(10, std::string(kNotFinished));
     insert.Bind(11, std::string(BuildVersion()));
-    if (insert.Step() != SQLITE_DONE)
-        return Failed("a run could not be added"), std::nullopt;
+    if (const int step = insert.Step(); step != SQLITE_DONE)
+        return Failed(step, "a run could not be added"), std::nullopt;
     const std::int64_t id = sqlite3_last_insert_rowid(db_);
     started_[id] = std::chrono::steady_clock::now();
     return id;
@@ -225,8 +285,8 @@ bool ProgrammingLog::NoteEsn(std::int64_t id, const std::string& esn) {
         return Failed("it is not a programming log");
     update.Bind(1, esn);
     update.Bind(2, id);
-    if (update.Step() != SQLITE_DONE)
-        return Failed("a run's ESN could not be kept");
+    if (const int step = update.Step(); step != SQLITE_DONE)
+        return Failed(step, "a run's ESN could not be kept");
     return true;
 }
 
@@ -248,28 +308,26 @@ bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
     update.Bind(4, end.Verify);
     update.Bind(5, static_cast<std::int64_t>(duration.count()));
     update.Bind(6, id);
-    if (update.Step() != SQLITE_DONE)
-        return Failed("a run's result could not be kept");
+    if (const int step = update.Step(); step != SQLITE_DONE)
+        return Failed(step, "a run's result could not be kept");
     if (started != started_.end())
         started_.erase(started);
     return true;
 }
 
-bool ProgrammingLog::ForEach(const LogFilter& filter,
-                             const std::function<void(const LogEntry&)>& row) {
-    // Listing makes no log where there is none.
-    std::error_code error;
-    if (db_ == nullptr && !std::filesystem::exists(file_, error))
-        return true;
-    if (!Open())
-        return false;
-    Statement select(db_, "SELECT id, time_utc, user, host, tool, port, device, esn, document,"
-                          " image_sha256, product, result_code, result_text, verify, duration_ms,"
-                          " program_version FROM runs"
-                          " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
-                          " ORDER BY id");
+namespace {
+
+// Each row of the log's `runs` that passes the filter; SQLITE_DONE when all
+// were read, else the failing result (`delivered` tells how far it came).
+int SelectRuns(sqlite3* db, const LogFilter& filter,
+               const std::function<void(const LogEntry&)>& row, std::size_t& delivered) {
+    Statement select(db, "SELECT id, time_utc, user, host, tool, port, device, esn, document,"
+                         " image_sha256, product, result_code, result_text, verify, duration_ms,"
+                         " program_version FROM runs"
+                         " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
+                         " ORDER BY id");
     if (!select.Ready())
-        return Failed("it is not a programming log");
+        return sqlite3_extended_errcode(db);
     select.Bind(1, filter.Esn);
     select.Bind(2, filter.Since);
     int step = SQLITE_ROW;
@@ -294,10 +352,37 @@ bool ProgrammingLog::ForEach(const LogFilter& filter,
         entry.DurationMs = select.Integer(14);
         entry.ProgramVersion = select.Text(15);
         row(entry);
+        ++delivered;
     }
-    if (step != SQLITE_DONE)
-        return Failed("it cannot be read");
-    return true;
+    return step;
+}
+
+} // namespace
+
+bool ProgrammingLog::ForEach(const LogFilter& filter,
+                             const std::function<void(const LogEntry&)>& row) {
+    // Listing makes no log where there is none.
+    std::error_code error;
+    if (db_ == nullptr && !std::filesystem::exists(file_, error))
+        return true;
+    const bool ownConnection = db_ == nullptr;
+    if (!OpenForReading())
+        return false;
+    std::size_t delivered = 0;
+    int result = SelectRuns(db_, filter, row, delivered);
+    const int primary = result & 0xFF;
+    if (ownConnection && delivered == 0 &&
+        (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) &&
+        WalIsEmpty(file_)) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (!OpenForReading(true))
+            return false;
+        result = SelectRuns(db_, filter, row, delivered);
+    }
+    if (result == SQLITE_DONE)
+        return true;
+    return Failed(result, delivered == 0 ? "it is not a programming log" : "it cannot be read");
 }
 
 std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter) {

@@ -115,8 +115,16 @@ class ProgrammingLog {
     std::string ProblemToReport();
 
   private:
+    // The log for adding runs: made where there is none, in WAL mode.
     bool Open();
+    // The log for listing: read only, so that reading needs no space. When
+    // even that fails for want of space (a reader makes the WAL's index
+    // file) and no run is in the WAL, the database file alone is read.
+    bool OpenForReading(bool fileAlone = false);
     bool Failed(const std::string& what);
+    // A failed SQLite call: what it means for the log (the disk is full,
+    // it is no log), else `what`.
+    bool Failed(int code, const std::string& what);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
 
 using namespace zeltooltest;
 
@@ -77,4 +78,33 @@ TEST(ZeltoolLog, ALogThatCannotBeWrittenNeverStopsARun) {
     EXPECT_NE(warning, std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("warning: the programming log", warning + 1), std::string::npos)
         << "told once";
+}
+
+// On a full disk the log says so; a run goes on without it, and the log is
+// still listed, since reading it needs no space. The disk is a small tmpfs
+// in a namespace of the test's own.
+TEST(ZeltoolLog, AFullDiskIsNamedAndTheLogStillLists) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "this machine lets no user make a mount namespace";
+    const fs::path disk = Temp("small-disk"), script = Temp("full-disk.sh");
+    fs::create_directories(disk);
+    const std::string zeltool = ProgramBesideThisOne("zeltool");
+    std::ofstream(script) << "set -e\n"
+                          << "mount -t tmpfs -o size=200k tmpfs " << disk << "\n"
+                          << "export XDG_DATA_HOME=" << disk << "/data TARVO_COM1=sim\n"
+                          << zeltool << " program " << kDemo << " --port 1 >/dev/null 2>&1\n"
+                          << "dd if=/dev/zero of=" << disk << "/fill bs=1k 2>/dev/null || true\n"
+                          << zeltool << " program " << kDemo << " --port 1 || exit 1\n"
+                          << zeltool << " log\n";
+    const fs::path log = Temp("full-disk.log");
+    const int raw =
+        std::system(("unshare -rm sh " + script.string() + " >" + log.string() + " 2>&1").c_str());
+    const Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(log)};
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("Success: Programming completed"), std::string::npos);
+    EXPECT_NE(outcome.output.find("cannot be used: the disk is full"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("COM1  SIM0000001  not asked"), std::string::npos)
+        << "the run made before the disk was full is listed\n"
+        << outcome.output;
 }
