@@ -49,14 +49,14 @@ std::string Upper(std::string_view text) {
 const std::string kSystem = std::to_string(limits::kMaxSystemId);
 
 #define TEXT_OF(Record, member)                                                                    \
-    [](const Record& r) { return r.member.View(); },                                               \
+    decltype(Record::member)::kMaxLength, [](const Record& r) { return r.member.View(); },         \
         [](Record& r, std::string_view text) { r.member.Set(text); }
 #define VALUE_OF(Record, member)                                                                   \
     [](const Record& r) { return r.member; }, [](Record& r, std::int32_t v) { r.member = v; }
 
 template <typename Record>
 Field<Record> TextField(const char* key, const char* label, std::size_t maxLength,
-                        std::string_view (*get)(const Record&),
+                        std::size_t holds, std::string_view (*get)(const Record&),
                         void (*set)(Record&, std::string_view),
                         bool (*valid)(std::string_view) = nullptr, std::string rule = {},
                         const char* group = nullptr) {
@@ -65,11 +65,32 @@ Field<Record> TextField(const char* key, const char* label, std::size_t maxLengt
     field.Label = label;
     field.Type = Kind::Text;
     field.MaxLength = maxLength;
+    field.Holds = holds;
     field.Valid = valid;
     field.Rule = std::move(rule);
     field.Text = get;
     field.SetText = set;
     field.Group = group;
+    return field;
+}
+
+// A group of three radio buttons, one flag each, with its buttons as bits.
+#define BUTTONS_OF(Record, first, second, third)                                                   \
+    [](const Record& r) {                                                                          \
+        return static_cast<std::uint32_t>((r.first == 1 ? 1 : 0) | (r.second == 1 ? 2 : 0) |       \
+                                          (r.third == 1 ? 4 : 0));                                 \
+    },                                                                                             \
+        [](Record& r, std::uint32_t set) {                                                         \
+            r.first = (set & 1) != 0;                                                              \
+            r.second = (set & 2) != 0;                                                             \
+            r.third = (set & 4) != 0;                                                              \
+        }
+
+template <typename Field>
+Field WithButtons(Field field, std::uint32_t (*get)(const typename Field::RecordType&),
+                  void (*set)(typename Field::RecordType&, std::uint32_t)) {
+    field.Buttons = get;
+    field.SetButtons = set;
     return field;
 }
 
@@ -192,18 +213,21 @@ const std::vector<Field<TRfChannel>>& ChannelFields() {
                                  TEXT_OF(C, TxFrequency), IsFrequency, kFrequency)),
         TextField<C>("transmitCtcss", "transmit CTCSS", limits::kTone, TEXT_OF(C, TxCtcss), IsTone,
                      kTone),
-        ValueField<C>(
-            "spacing", "spacing", Kind::OneOf,
-            // The editor sets its buttons 12.5, 20, 25 in turn: the last set one shows.
-            [](const C& c) { return 2 - OneOfThree(c.Spacing25k, c.Spacing20k, c.Spacing12k5, 2); },
-            [](C& c, std::int32_t v) {
-                c.Spacing12k5 = v == 0;
-                c.Spacing20k = v == 1;
-                c.Spacing25k = v == 2;
-            },
-            [] {
-                return Texts({"12.5 kHz", "20 kHz", "25 kHz"});
-            }),
+        WithButtons(ValueField<C>(
+                        "spacing", "spacing", Kind::OneOf,
+                        // The editor sets its buttons 12.5, 20, 25 in turn: the last set one shows.
+                        [](const C& c) {
+                            return 2 - OneOfThree(c.Spacing25k, c.Spacing20k, c.Spacing12k5, 2);
+                        },
+                        [](C& c, std::int32_t v) {
+                            c.Spacing12k5 = v == 0;
+                            c.Spacing20k = v == 1;
+                            c.Spacing25k = v == 2;
+                        },
+                        [] {
+                            return Texts({"12.5 kHz", "20 kHz", "25 kHz"});
+                        }),
+                    BUTTONS_OF(C, Spacing12k5, Spacing20k, Spacing25k)),
         ValueField<C>("qLift", "Q-Lift", Kind::Flag, VALUE_OF(C, QLift)),
     };
     return kFields;
@@ -227,8 +251,13 @@ const std::vector<Field<TBankData>>& BankFields() {
             site.Type = Kind::Site;
             return site;
         }(),
-        ValueField<B>("secureSpeech", "secure speech", Kind::OneOf, VALUE_OF(B, Scrambler),
-                      [] { return StringsFrom(strings::kSecureSpeech); }),
+        [] {
+            auto scrambler =
+                ValueField<B>("secureSpeech", "secure speech", Kind::OneOf, VALUE_OF(B, Scrambler),
+                              [] { return StringsFrom(strings::kSecureSpeech); });
+            scrambler.AnyValue = true;
+            return scrambler;
+        }(),
         ValueField<B>("emergencyOverride", "emergency override", Kind::Flag,
                       VALUE_OF(B, EmergencyOverride)),
         ValueField<B>("priorityOverride", "priority override", Kind::Flag,
@@ -238,27 +267,31 @@ const std::vector<Field<TBankData>>& BankFields() {
                      TEXT_OF(B, ReceiveGroups), IsValidJoinCode,
                      "codes of four digits, each optionally after a system (up to " + kSystem +
                          ") and '-', separated by ';'"),
-        ValueField<B>(
-            "action", "PTT action", Kind::OneOf, [](const B& b) { return PttAction(b); },
-            [](B& b, std::int32_t v) {
-                b.PttGroup = v == 0;
-                b.PttConnect = v == 1;
-                b.PttNone = v == 2;
-            },
-            actions, "ptt"),
+        WithButtons(ValueField<B>(
+                        "action", "PTT action", Kind::OneOf,
+                        [](const B& b) { return PttAction(b); },
+                        [](B& b, std::int32_t v) {
+                            b.PttGroup = v == 0;
+                            b.PttConnect = v == 1;
+                            b.PttNone = v == 2;
+                        },
+                        actions, "ptt"),
+                    BUTTONS_OF(B, PttGroup, PttConnect, PttNone)),
         TextField<B>("pagingCode", "PTT paging code", limits::kActionPagingCode,
                      TEXT_OF(B, PttPagingCode), IsValidPageCode, kPageCode, "ptt"),
         ValueField<B>("route", "PTT route", Kind::Route, VALUE_OF(B, PttRoute), nullptr, "ptt"),
         TextField<B>("number", "PTT number", limits::kPttNumber, TEXT_OF(B, PttNumber), Digits,
                      "digits only", "ptt"),
-        ValueField<B>(
-            "action", "button action", Kind::OneOf, [](const B& b) { return ButtonAction(b); },
-            [](B& b, std::int32_t v) {
-                b.ButtonGroup = v == 0;
-                b.ButtonConnect = v == 1;
-                b.ButtonNone = v == 2;
-            },
-            actions, "button"),
+        WithButtons(ValueField<B>(
+                        "action", "button action", Kind::OneOf,
+                        [](const B& b) { return ButtonAction(b); },
+                        [](B& b, std::int32_t v) {
+                            b.ButtonGroup = v == 0;
+                            b.ButtonConnect = v == 1;
+                            b.ButtonNone = v == 2;
+                        },
+                        actions, "button"),
+                    BUTTONS_OF(B, ButtonGroup, ButtonConnect, ButtonNone)),
         TextField<B>("pagingCode", "button paging code", limits::kActionPagingCode,
                      TEXT_OF(B, ButtonPagingCode), IsValidPageCode, kPageCode, "button"),
         ValueField<B>("route", "button route", Kind::Route, VALUE_OF(B, ButtonRoute), nullptr,
@@ -271,5 +304,6 @@ const std::vector<Field<TBankData>>& BankFields() {
 
 #undef TEXT_OF
 #undef VALUE_OF
+#undef BUTTONS_OF
 
 } // namespace fields

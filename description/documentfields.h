@@ -24,11 +24,15 @@ enum class Kind {
 };
 
 template <typename Record> struct Field {
+    using RecordType = Record;
     const char* Key;   // in JSON
     const char* Label; // in every view; starts in lower case unless a name
     Kind Type;
     // What a text field admits, as the editors check it (none: any text).
     std::size_t MaxLength = 0;
+    // What its record holds: at least MaxLength, more where the editor
+    // admits less (a primary paging code of 4 in a field of 7).
+    std::size_t Holds = 0;
     bool (*Valid)(std::string_view) = nullptr;
     std::string Rule; // the check in words
     // How the editor turns typed text into the field's (the ESN's capitals).
@@ -41,6 +45,14 @@ template <typename Record> struct Field {
     void (*SetValue)(Record&, std::int32_t) = nullptr;
     // The texts of a one-of field's buttons or lines, in order.
     std::vector<std::string> (*Choices)() = nullptr;
+    // A group of radio buttons kept one flag a button: which are set (bit i
+    // for the i-th choice), however many; a document may hold none or
+    // several. None for a pair kept as one flag, which always holds one.
+    std::uint32_t (*Buttons)(const Record&) = nullptr;
+    void (*SetButtons)(Record&, std::uint32_t) = nullptr;
+    // A list's line kept as a number: the record holds any number, not only
+    // a choice's.
+    bool AnyValue = false;
     // The JSON object of a field kept in a nested one ("ptt"), or none.
     const char* Group = nullptr;
     // A secret (the password): views that show settings say only whether

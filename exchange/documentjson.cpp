@@ -8,6 +8,8 @@
 #include "resources/stringtable.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -20,6 +22,28 @@ namespace {
 // Document texts travel in JSON as UTF-8.
 std::string Utf8(std::string_view text) {
     return DocumentTextToUtf8(text);
+}
+
+// A one-of field as JSON: its choice's text; a group of buttons whose set
+// buttons are not exactly one, as the list of those set; a list's line that
+// is none of the list's, as its number. What a document holds comes back.
+template <typename Record>
+ordered_json ChoiceJson(const fields::Field<Record>& field, const Record& record) {
+    const auto choices = field.Choices();
+    if (field.Buttons != nullptr) {
+        const std::uint32_t set = field.Buttons(record);
+        if (std::popcount(set) != 1) {
+            ordered_json listed = ordered_json::array();
+            for (std::size_t i = 0; i < choices.size(); ++i)
+                if ((set >> i) & 1u)
+                    listed.push_back(choices[i]);
+            return listed;
+        }
+    }
+    const std::int32_t value = field.Value(record);
+    if (field.AnyValue && (value < 0 || static_cast<std::size_t>(value) >= choices.size()))
+        return value;
+    return fields::ChoiceText(field, record);
 }
 
 // The described fields of a record, each under its key (and its group's).
@@ -36,7 +60,7 @@ void PutFields(ordered_json& out, const std::vector<fields::Field<Record>>& list
             object[field.Key] = field.Value(record) == 1;
             break;
         case fields::Kind::OneOf:
-            object[field.Key] = fields::ChoiceText(field, record);
+            object[field.Key] = ChoiceJson(field, record);
             break;
         case fields::Kind::Route:
             object[field.Key] = field.Value(record);
@@ -70,16 +94,32 @@ std::optional<std::int64_t> IntegerIn(const json& value, std::int64_t least, std
     return number;
 }
 
+// The words of a route digit's rule.
+constexpr const char* kRouteRule = "a route digit: 1, 2, 3, 4, 9, 0, 6, 7 or 8";
+
+// What a note says of a value that a document holds but the editors would
+// not have made.
+std::string KeptThough(const std::string& rule) {
+    return "kept as it is, though the editor takes " + rule;
+}
+
 // Reads one JSON object field by field, remembering the first error with
-// the path at which it arose.
+// the path at which it arose. What a document cannot hold is an error;
+// what it holds but the editors would not make (a document written by an
+// older program, or by hand) is kept, with a note naming the field.
 class Reader {
   public:
     std::optional<JsonError> Error;
+    std::vector<JsonError> Notes;
 
     bool Fail(const std::string& path, const std::string& rule) {
         if (!Error)
             Error = JsonError{path.empty() ? "/" : path, rule};
         return false;
+    }
+
+    void Note(const std::string& path, const std::string& text) {
+        Notes.push_back({path.empty() ? "/" : path, text});
     }
 
     // The object at `path`, or null after reporting. Keys outside `known`
@@ -99,13 +139,12 @@ class Reader {
     }
 
     // A text at `key`: nothing when absent or refused (refused: reported).
-    // It must be a string of characters a document holds, at most
-    // `maxLength` of them after the editor's own change of typed text, that
-    // passes `valid`.
+    // It must be a string of characters a document holds, at most `holds`
+    // of them; beyond the editor's `maxLength`, or failing `valid`, it is
+    // kept with a note.
     std::optional<std::string> ReadText(const json& object, const std::string& path,
-                                        const char* key, std::size_t maxLength,
-                                        bool (*valid)(std::string_view), const std::string& rule,
-                                        std::string (*typed)(std::string_view) = nullptr) {
+                                        const char* key, std::size_t maxLength, std::size_t holds,
+                                        bool (*valid)(std::string_view), const std::string& rule) {
         const auto found = object.find(key);
         if (found == object.end())
             return std::nullopt;
@@ -115,37 +154,37 @@ class Reader {
             return std::nullopt;
         }
         std::size_t bad = 0;
-        const auto converted = Utf8ToFieldText(found->get<std::string>(), &bad);
-        if (!converted) {
+        const auto text = Utf8ToFieldText(found->get<std::string>(), &bad);
+        if (!text) {
             Fail(where, "character " + std::to_string(bad + 1) +
                             " cannot be kept in a document (one byte per character, "
                             "Windows-1252)");
             return std::nullopt;
         }
-        std::string text = typed != nullptr ? typed(*converted) : *converted;
-        if (text.size() > maxLength) {
-            Fail(where, "at most " + std::to_string(maxLength) + " characters");
+        if (text->size() > holds) {
+            Fail(where, "at most " + std::to_string(holds) + " characters");
             return std::nullopt;
         }
-        if (valid != nullptr && !valid(text)) {
-            Fail(where, rule);
-            return std::nullopt;
-        }
+        if (text->size() > maxLength)
+            Note(where, KeptThough("at most " + std::to_string(maxLength) + " characters"));
+        else if (valid != nullptr && !valid(*text))
+            Note(where, KeptThough(rule));
         return text;
     }
 
     template <std::size_t N>
     void Text(const json& object, const std::string& path, const char* key, TText<N>& target,
               std::size_t maxLength, bool (*valid)(std::string_view), const std::string& rule) {
-        if (const auto text = ReadText(object, path, key, maxLength, valid, rule))
+        if (const auto text =
+                ReadText(object, path, key, maxLength, TText<N>::kMaxLength, valid, rule))
             target.Set(*text);
     }
 
     template <typename Record>
     void DescribedText(const json& object, const std::string& path,
                        const fields::Field<Record>& field, Record& record) {
-        if (const auto text = ReadText(object, path, field.Key, field.MaxLength, field.Valid,
-                                       field.Rule, field.Typed))
+        if (const auto text = ReadText(object, path, field.Key, field.MaxLength, field.Holds,
+                                       field.Valid, field.Rule))
             field.SetText(record, *text);
     }
 
@@ -160,33 +199,72 @@ class Reader {
         target = found->get<bool>() ? 1 : 0;
     }
 
-    // One of `choices`; returns its index, or -1 when absent (or on error).
-    int Choice(const json& object, const std::string& path, const char* key,
-               const std::vector<std::string>& choices) {
-        const auto found = object.find(key);
+    // A one-of field: the text of one of its choices; for a group of
+    // buttons also the list of those set (none or several, kept with a
+    // note); for a list's line also a number (one the list lacks, noted).
+    template <typename Record>
+    void Choice(const json& object, const std::string& path, const fields::Field<Record>& field,
+                Record& record) {
+        const auto found = object.find(field.Key);
         if (found == object.end())
-            return -1;
-        if (found->is_string()) {
-            const auto at = std::find(choices.begin(), choices.end(), found->get<std::string>());
-            if (at != choices.end())
-                return static_cast<int>(at - choices.begin());
-        }
-        std::string list;
+            return;
+        const std::string where = path + "/" + field.Key;
+        const auto choices = field.Choices();
+        const auto index = [&choices](const json& item) -> int {
+            if (!item.is_string())
+                return -1;
+            const auto at = std::find(choices.begin(), choices.end(), item.get<std::string>());
+            return at == choices.end() ? -1 : static_cast<int>(at - choices.begin());
+        };
+        std::string listed;
         for (const auto& choice : choices)
-            list += (list.empty() ? "\"" : ", \"") + choice + "\"";
-        Fail(path + "/" + key, "must be one of " + list);
-        return -1;
+            listed += (listed.empty() ? "\"" : ", \"") + choice + "\"";
+        if (const int chosen = index(*found); chosen >= 0) {
+            field.SetValue(record, chosen);
+            return;
+        }
+        if (found->is_array() && field.Buttons != nullptr) {
+            std::uint32_t set = 0;
+            for (const auto& item : *found) {
+                const int button = index(item);
+                if (button < 0 || ((set >> button) & 1u) != 0) {
+                    Fail(where, "a list of buttons set, each one of " + listed + " once");
+                    return;
+                }
+                set |= 1u << button;
+            }
+            field.SetButtons(record, set);
+            if (std::popcount(set) != 1)
+                Note(where, KeptThough("exactly one of " + listed) + "; the editor shows \"" +
+                                fields::ChoiceText(field, record) + "\"");
+            return;
+        }
+        if (field.AnyValue) {
+            if (const auto number = IntegerIn(*found, INT32_MIN, INT32_MAX)) {
+                field.SetValue(record, static_cast<std::int32_t>(*number));
+                Note(where, KeptThough("one of " + listed));
+                return;
+            }
+        }
+        Fail(where, "must be one of " + listed);
     }
 
-    void Route(const json& object, const std::string& path, const char* key, std::int32_t& target) {
+    // A route: any number the document keeps in [least, most]; one that is
+    // no route digit is noted.
+    void Route(const json& object, const std::string& path, const char* key, std::int32_t& target,
+               std::int64_t least, std::int64_t most) {
         const auto found = object.find(key);
         if (found == object.end())
             return;
-        const auto route = IntegerIn(*found, 0, 9);
-        if (!route || !IsRouteDigit(static_cast<int>(*route))) {
-            Fail(path + "/" + key, "must be a route digit: 1, 2, 3, 4, 9, 0, 6, 7 or 8");
+        const auto route = IntegerIn(*found, least, most);
+        if (!route) {
+            Fail(path + "/" + key, "must be a route digit (" + std::string(kRouteRule) +
+                                       "), or a number from " + std::to_string(least) + " to " +
+                                       std::to_string(most) + " as a document keeps it");
             return;
         }
+        if (!IsRouteDigit(static_cast<int>(*route)))
+            Note(path + "/" + key, KeptThough(kRouteRule));
         target = static_cast<std::int32_t>(*route);
     }
 
@@ -211,13 +289,12 @@ class Reader {
                 break;
             }
             case fields::Kind::OneOf:
-                if (const int chosen = Choice(object, path, field.Key, field.Choices());
-                    chosen >= 0)
-                    field.SetValue(record, chosen);
+                Choice(object, path, field, record);
                 break;
             case fields::Kind::Route: {
+                // A bank's routes are kept as 32-bit numbers.
                 std::int32_t route = field.Value(record);
-                Route(object, path, field.Key, route);
+                Route(object, path, field.Key, route, INT32_MIN, INT32_MAX);
                 field.SetValue(record, route);
                 break;
             }
@@ -227,8 +304,10 @@ class Reader {
         }
     }
 
+    // An array of at most `holds` entries; beyond the editors' `editors`,
+    // kept with a note.
     const json* Array(const json& object, const std::string& path, const char* key,
-                      std::size_t maxItems) {
+                      std::size_t editors, std::size_t holds) {
         const auto found = object.find(key);
         if (found == object.end())
             return nullptr;
@@ -236,10 +315,12 @@ class Reader {
             Fail(path + "/" + key, "must be an array");
             return nullptr;
         }
-        if (found->size() > maxItems) {
-            Fail(path + "/" + key, "at most " + std::to_string(maxItems) + " entries");
+        if (found->size() > holds) {
+            Fail(path + "/" + key, "at most " + std::to_string(holds) + " entries");
             return nullptr;
         }
+        if (found->size() > editors)
+            Note(path + "/" + key, KeptThough("at most " + std::to_string(editors) + " entries"));
         return &*found;
     }
 };
@@ -402,7 +483,8 @@ ordered_json DocumentToJson(const TBoardData& document) {
     return out;
 }
 
-std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& document) {
+std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& document,
+                                          std::vector<JsonError>* notes) {
     Reader r;
     auto built = std::make_unique<TBoardData>();
     const json* root = r.Object(value, "", {"product", "general", "speedDial", "sites", "banks"});
@@ -415,23 +497,27 @@ std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& documen
             if (!r.Error &&
                 TarvoDllInit(built->Product.ProductName.c_str(), built->Product.ModelNumber.c_str(),
                              limits::kPacketSize, limits::kPacketSize) != 0)
-                r.Fail("/product", "the product name and model number are not a supported radio");
+                r.Note("/product",
+                       "kept as it is, though the product name and model number are not a "
+                       "supported radio: the document cannot be programmed as it is");
         }
     }
     if (const auto general = root->find("general"); general != root->end())
         ReadGeneral(r, *general, built->Global);
 
-    if (const json* dials = r.Array(*root, "", "speedDial", TSdData::kLocations)) {
+    if (const json* dials =
+            r.Array(*root, "", "speedDial", TSdData::kLocations, TSdData::kLocations)) {
         for (std::size_t i = 0; i < dials->size(); ++i) {
             const std::string path = "/speedDial/" + std::to_string(i);
             if (const json* o = r.Object((*dials)[i], path, {"number", "route"})) {
                 r.Text(*o, path, "number", built->SpeedDial.Number[i], limits::kDialString,
                        IsDialString, "digits, parentheses and hyphens");
-                r.Route(*o, path, "route", built->SpeedDial.Route[i]);
+                // A speed dial's route is kept as a 16-bit number.
+                r.Route(*o, path, "route", built->SpeedDial.Route[i], 0, UINT16_MAX);
             }
         }
     }
-    if (const json* sites = r.Array(*root, "", "sites", limits::kMaxSites)) {
+    if (const json* sites = r.Array(*root, "", "sites", limits::kMaxSites, TSites::kCapacity)) {
         for (std::size_t s = 0; s < sites->size() && !r.Error; ++s) {
             const std::string path = "/sites/" + std::to_string(s);
             const json* o = r.Object((*sites)[s], path, {"name", "channels"});
@@ -444,7 +530,8 @@ std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& documen
                 "a name of 1 to " + std::to_string(limits::kSiteName) + " characters");
             if (o->find("name") == o->end())
                 r.Fail(path + "/name", "is required");
-            if (const json* channels = r.Array(*o, path, "channels", limits::kMaxChannelsPerSite)) {
+            if (const json* channels = r.Array(*o, path, "channels", limits::kMaxChannelsPerSite,
+                                               TChannels::kCapacity)) {
                 for (std::size_t c = 0; c < channels->size() && !r.Error; ++c) {
                     auto channel = std::make_unique<TRfChannel>();
                     ReadChannel(r, (*channels)[c], path + "/channels/" + std::to_string(c),
@@ -455,7 +542,7 @@ std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& documen
             built->Sites.Append(site);
         }
     }
-    if (const json* banks = r.Array(*root, "", "banks", limits::kMaxBanks)) {
+    if (const json* banks = r.Array(*root, "", "banks", limits::kMaxBanks, TBanks::kCapacity)) {
         for (std::size_t b = 0; b < banks->size() && !r.Error; ++b) {
             auto bank = std::make_unique<TBankData>();
             ReadBank(r, (*banks)[b], "/banks/" + std::to_string(b), *bank, *built);
@@ -465,5 +552,7 @@ std::optional<JsonError> DocumentFromJson(const json& value, TBoardData& documen
     if (r.Error)
         return r.Error;
     document = *built;
+    if (notes != nullptr)
+        *notes = std::move(r.Notes);
     return std::nullopt;
 }

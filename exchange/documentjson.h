@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 nlohmann::ordered_json DocumentToJson(const TBoardData& document);
 
@@ -21,6 +22,11 @@ struct JsonError {
 // as is text that is not JSON.
 std::optional<nlohmann::json> ParseDocumentJson(std::string_view text, JsonError& error);
 
-// Builds `document` from JSON with every check the editors apply; on the
-// first error `document` is left untouched and the error says where and why.
-std::optional<JsonError> DocumentFromJson(const nlohmann::json& json, TBoardData& document);
+// Builds `document` from JSON. What a document cannot hold is an error: on
+// the first one `document` is left untouched and the error says where and
+// why. What a document holds but the editors would refuse (a document of an
+// older program, a file's value they never made) is kept, and `notes` says
+// where and which rule it breaks, so that every document that loads exports
+// and imports back to the very same document.
+std::optional<JsonError> DocumentFromJson(const nlohmann::json& json, TBoardData& document,
+                                          std::vector<JsonError>* notes = nullptr);

@@ -1,7 +1,7 @@
 // Any JSON given to zeltool's import: either an error naming a path, or a
-// document that keeps every rule the editors keep.
-#include "programming/image.h"
+// document the file format holds, which exports and imports back to itself.
 #include "exchange/documentjson.h"
+#include "programming/image.h"
 
 #include <cstdlib>
 
@@ -18,18 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (document.Sites.Count() > 16 || document.Banks.Count() > 16)
-        std::abort();
-    for (const auto& bank : document.Banks) {
+    for (const auto& bank : document.Banks)
         if (bank->Site != nullptr && document.Sites.Find(bank->Site) < 0)
             std::abort();
-        if (bank->PttGroup + bank->PttConnect + bank->PttNone != 1 ||
-            bank->ButtonGroup + bank->ButtonConnect + bank->ButtonNone != 1)
-            std::abort();
-    }
-    TOptionImage image;
-    const int built = BuildImage(image, document);
-    if (built != 0 && built != 3)
+    TBoardData again;
+    if (DocumentFromJson(DocumentToJson(document), again) ||
+        DocumentToJson(again) != DocumentToJson(document))
         std::abort();
+    TOptionImage image;
+    BuildImage(image, document);
     return 0;
 }

@@ -24,7 +24,7 @@ TBoardData WithOneChannel(const TRfChannel& channel) {
 } // namespace
 
 // A channel whose record has two spacing flags set reads as the editor
-// shows it, 25 kHz, in the JSON, on the sheet and in the diff.
+// shows it, 25 kHz, on the sheet and in the diff; its JSON keeps both.
 TEST(DocumentFields, OneReadingOfEachGroupEverywhere) {
     TRfChannel both;
     both.Spacing12k5 = 0;
@@ -34,7 +34,10 @@ TEST(DocumentFields, OneReadingOfEachGroupEverywhere) {
     only25.Spacing20k = 0;
     const TBoardData twoSet = WithOneChannel(both);
     const TBoardData oneSet = WithOneChannel(only25);
-    EXPECT_EQ(DocumentToJson(twoSet)["sites"][0]["channels"][0]["spacing"], "25 kHz");
+    // JSON keeps what is stored, so that the document comes back as it was.
+    EXPECT_EQ(DocumentToJson(twoSet)["sites"][0]["channels"][0]["spacing"],
+              nlohmann::json::array({"20 kHz", "25 kHz"}));
+    EXPECT_EQ(DocumentToJson(oneSet)["sites"][0]["channels"][0]["spacing"], "25 kHz");
     EXPECT_NE(ConfigurationSheetHtml(twoSet, {}).find("<td>25 kHz</td>"), std::string::npos);
     EXPECT_TRUE(DiffDocuments(twoSet, oneSet, DiffScope::Everything).empty())
         << "the two read alike";

@@ -25,15 +25,8 @@ TEST(Zeltool, InvalidJsonIsRefusedNamingThePathAndWritesNothing) {
         const char* json;
         const char* message;
     } cases[] = {
-        {R"({"banks":[{"ptt":{"pagingCode":"40-1234"}}]})", "/banks/0/ptt/pagingCode"},
-        {R"({"sites":[{"name":"A","channels":[{"receiveFrequency":"1200","transmitFrequency":"450"}]}]})",
-         "/sites/0/channels/0/receiveFrequency"},
-        {R"({"speedDial":[{"route":5}]})", "/speedDial/0/route"},
         {R"({"banks":[{"site":0}]})", "/banks/0/site"},
         {R"({"general":{"verifyESN":true}})", "/general/verifyESN: is not a field here"},
-        {R"({"product":{"productName":"KX720","modelNumber":"NOPE"}})", "/product"},
-        {R"({"sites":[{"name":"x","channels":[{"receiveFrequency":"450","transmitFrequency":"450","transmitCtcss":"68.0"}]}]})",
-         "/sites/0/channels/0/transmitCtcss"},
         {R"({"banks": [)", "not valid JSON"},
         // Numbers beyond a field's type are refused, not wrapped.
         {R"({"speedDial":[{"route":4294967299}]})", "/speedDial/0/route"},
@@ -135,6 +128,45 @@ with open(sys.argv[2], "w", newline="", encoding="utf-8") as f:
               std::string::npos)
         << refused.output;
     EXPECT_FALSE(fs::exists(merged));
+}
+
+// Values a document holds though the editors would refuse them are kept,
+// each with a note naming it, as read tells of a board's: every document
+// that loads exports and imports back to the same document.
+TEST(ZeltoolJson, WhatTheEditorsWouldRefuseIsImportedWithANote) {
+    const struct {
+        const char* json;
+        const char* path;
+    } cases[] = {
+        {R"({"banks":[{"ptt":{"pagingCode":"40-1234"}}]})", "/banks/0/ptt/pagingCode"},
+        {R"({"sites":[{"name":"A","channels":[{"receiveFrequency":"1200","transmitFrequency":"450"}]}]})",
+         "/sites/0/channels/0/receiveFrequency"},
+        {R"({"speedDial":[{"route":5}]})", "/speedDial/0/route"},
+        {R"({"product":{"productName":"KX720","modelNumber":"NOPE"}})", "/product"},
+        {R"({"sites":[{"name":"x","channels":[{"receiveFrequency":"450","transmitFrequency":"450","transmitCtcss":"68.0"}]}]})",
+         "/sites/0/channels/0/transmitCtcss"},
+    };
+    for (const auto& c : cases) {
+        const auto input = Temp("kept.json"), output = Temp("kept.zel");
+        std::ofstream(input) << c.json;
+        fs::remove(output);
+        const Outcome outcome = Zeltool("import " + input.string() + " -o " + output.string());
+        EXPECT_EQ(outcome.status, 0) << c.json << "\n" << outcome.output;
+        EXPECT_NE(
+            outcome.output.find("note (" + input.string() + "): " + c.path + ": kept as it is"),
+            std::string::npos)
+            << outcome.output;
+        EXPECT_TRUE(fs::exists(output)) << c.json;
+    }
+    const fs::path golden = DataFile("golden.zel"), json = Temp("golden.json"),
+                   again = Temp("golden-again.zel");
+    ASSERT_EQ(Zeltool("export " + golden.string() + " -o " + json.string()).status, 0);
+    fs::remove(again);
+    const Outcome imported = Zeltool("import " + json.string() + " -o " + again.string());
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("/speedDial/7/number: kept as it is"), std::string::npos);
+    EXPECT_EQ(Zeltool("export " + again.string()).output,
+              Zeltool("export " + golden.string()).output);
 }
 
 namespace {

@@ -28,11 +28,16 @@ int ImportJson(const ImportOptions& o, const std::string& text) {
     JsonError error;
     const auto json = ParseDocumentJson(text, error);
     TBoardData document;
+    std::vector<JsonError> notes;
     if (json)
-        if (const auto wrong = DocumentFromJson(*json, document))
+        if (const auto wrong = DocumentFromJson(*json, document, &notes))
             error = *wrong;
     if (!json || !error.Path.empty())
         return Fail(status::InvalidData, o.Input + ": " + error.Path + ": " + error.Rule);
+    // What the document keeps though the editors would not have made it,
+    // as read tells of a board's.
+    for (const auto& note : notes)
+        std::cerr << "note (" << o.Input << "): " << note.Path << ": " << note.Rule << "\n";
     return SaveOrFail(document, o.Output);
 }
 
