@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QUrl>
 #include <QWindow>
@@ -739,6 +740,19 @@ TEST(ChannelsAsCsv, ExportedAndImportedFromTheFileMenu) {
     std::ifstream in(exported.toStdString(), std::ios::binary);
     const std::string csv{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFSite,Receive (MHz),")) << csv;
+
+    // A user whose locale writes a decimal comma gets the file a spreadsheet
+    // of that locale reads: ';' between cells, decimal commas.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString german = Temp("golden-channels-de.csv");
+    ui.CsvNames = {german};
+    window.findChild<QAction*>("fileExportChannels")->trigger();
+    QLocale::setDefault(before);
+    std::ifstream inGerman(german.toStdString(), std::ios::binary);
+    const std::string semicolons{std::istreambuf_iterator<char>(inGerman), {}};
+    EXPECT_TRUE(semicolons.starts_with("\xEF\xBB\xBFSite;Receive (MHz);")) << semicolons;
+    EXPECT_NE(semicolons.find(";12,5 kHz;"), std::string::npos) << semicolons;
 
     const QString faulty = Temp("faulty.csv");
     std::ofstream(faulty.toStdString())
