@@ -14,6 +14,7 @@
 #include "exchange/channelcsv.h"
 #include "platform/inputfile.h"
 #include "platform/safefile.h"
+#include "ports/ports.h"
 #include "programming/sha256.h"
 #include "readback/documentdiff.h"
 #include "readback/imagedecoder.h"
@@ -496,7 +497,7 @@ void TZelWindow::CmProgram() {
     if (result.Outcome != SessionOutcome::Programmed)
         return;
     // The sheet of the board as programmed, offered until the next success.
-    lastRunSheet_ = SheetHtml(ProgrammedBoard{result.Esn, "COM" + std::to_string(request.Port),
+    lastRunSheet_ = SheetHtml(ProgrammedBoard{result.Esn, ports::Name(request.Port),
                                               ReportTimestamp(), Sha256Hex(image)});
     printLastRun_->setEnabled(true);
 }
@@ -567,10 +568,10 @@ void TZelWindow::CmWriteImageFile() {
     }
     const int port = AppSettings().Port;
     if (Ui().Message(this,
-                     tr("Write %1 to the option board on COM%2 as it is? What the board holds "
+                     tr("Write %1 to the option board on %2 as it is? What the board holds "
                         "now is replaced.")
                          .arg(QFileInfo(chosen).fileName())
-                         .arg(port),
+                         .arg(ProgramText(ports::Name(port))),
                      kProgramTitle, IUiServices::Icon::Question,
                      IUiServices::Buttons::YesNoCancel) != IUiServices::Answer::Yes)
         return;

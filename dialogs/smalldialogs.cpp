@@ -4,8 +4,7 @@
 #include "dialogs/uiservices.h"
 #include "document/limits.h"
 #include "document/records.h"
-#include "radiolink/server/backend.h"
-#include "radiolink/server/portlist.h"
+#include "platform/serialdevices.h"
 #include "resources/stringtable.h"
 #include "resources/version.h"
 
@@ -16,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 
@@ -36,8 +33,8 @@ TPortDlg::TPortDlg(QWidget* parent, int& port) : TCenterDlg(parent), port_(port)
     form->addRow(tr("Serial &Port:"), ports_);
     auto* group = new QGroupBox(tr("Devices"), this);
     auto* devices = new QFormLayout(group);
-    for (int index = 0; index < radioserver::kMappedPorts; ++index) {
-        const std::string name = "COM" + std::to_string(index + 1);
+    for (int index = 0; index < ports::kCount; ++index) {
+        const std::string name = ports::Name(index + 1);
         devices_[index] = Named(new QComboBox(group), ("device" + name).c_str());
         devices_[index]->setEditable(true);
         devices_[index]->setInsertPolicy(QComboBox::NoInsert);
@@ -51,37 +48,35 @@ TPortDlg::TPortDlg(QWidget* parent, int& port) : TCenterDlg(parent), port_(port)
 }
 
 void TPortDlg::SetupWindow() {
-    for (int number = 1; number <= 4; ++number)
-        ports_->addItem(QStringLiteral("COM%1").arg(number));
+    for (int number = 1; number <= ports::kCount; ++number)
+        ports_->addItem(ProgramText(ports::Name(number)));
     ports_->setCurrentIndex(port_ - 1);
 
     // Each box offers the ports found, described, and the simulator; its
     // item data is the value the map keeps, its text may also be typed.
-    map_ = radioserver::ReadPortMap();
-    const auto found = radioserver::ListSerialPorts();
-    const auto mappings = radioserver::DescribePortMapping();
-    for (int index = 0; index < radioserver::kMappedPorts; ++index) {
+    map_ = ports::ReadMap();
+    const auto found = ports::FindSerialDevices();
+    for (int index = 0; index < ports::kCount; ++index) {
         QComboBox* box = devices_[index];
         box->addItem(QString(), QString());
-        for (const auto& port : found) {
-            const std::string description = radioserver::DescribeSerialPort(port);
+        for (const auto& port : found)
             box->addItem(
-                ProgramText(port.Device + (description.empty() ? "" : "  (" + description + ")")),
+                ProgramText(port.Device +
+                            (port.Description.empty() ? "" : "  (" + port.Description + ")")),
                 ProgramText(port.Device));
-        }
         box->addItem(tr("sim  (built-in simulator)"), QStringLiteral("sim"));
         const int listed = box->findData(ProgramText(map_[index]));
         if (listed >= 0)
             box->setCurrentIndex(listed);
         else
             box->setEditText(ProgramText(map_[index]));
-        const std::string defaultDevice = radioserver::DefaultDevice(index + 1);
-        box->lineEdit()->setPlaceholderText(ProgramText(defaultDevice + " (default)"));
+        box->lineEdit()->setPlaceholderText(
+            ProgramText(DefaultSerialDevice(index + 1) + " (default)"));
         // A variable set for this port decides it; the box shows what it says.
-        const std::string variable = "TARVO_COM" + std::to_string(index + 1);
-        if (mappings[index].Source == variable) {
+        if (ports::Overridden(index + 1)) {
             box->setEnabled(false);
-            box->setEditText(ProgramText(variable + ": " + mappings[index].Target));
+            box->setEditText(ProgramText(ports::Variable(index + 1) + ": " +
+                                         ports::Describe(ports::Resolve(index + 1))));
         }
     }
 }
@@ -94,31 +89,28 @@ std::string TPortDlg::DeviceValue(int index) const {
 }
 
 bool TPortDlg::CanClose() {
-    radioserver::PortMap chosen = map_;
-    for (int index = 0; index < radioserver::kMappedPorts; ++index) {
+    ports::Map chosen = map_;
+    for (int index = 0; index < ports::kCount; ++index) {
         if (!devices_[index]->isEnabled())
             continue;
         chosen[index] = DeviceValue(index);
         if (chosen[index].empty())
             continue;
-        if (const std::string problem = radioserver::PortValueProblem(chosen[index]);
-            !problem.empty()) {
-            Warn(this, ProgramText("COM" + std::to_string(index + 1) + ": " + problem));
+        if (const std::string problem = ports::ValueProblem(chosen[index]); !problem.empty()) {
+            Warn(this, ProgramText(ports::Name(index + 1) + ": " + problem));
             devices_[index]->setFocus();
             return false;
         }
     }
     if (chosen != map_) {
         std::string error;
-        if (!radioserver::WritePortMap(chosen, error)) {
+        if (!ports::WriteMap(chosen, error)) {
             Warn(this, tr("The port mapping could not be saved: ") + ProgramText(error));
             return false;
         }
     }
-    int number = 0;
-    const std::string text = StoredText(ports_->currentText().left(127));
-    port_ =
-        std::sscanf(text.c_str(), "COM%d", &number) == 1 && number >= 1 && number <= 4 ? number : 1;
+    // The port is read back from the chosen line's text.
+    port_ = ports::Number(StoredText(ports_->currentText())).value_or(1);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "dialogs/centerdlg.h"
 
-#include "radiolink/server/portmap.h"
+#include "ports/ports.h"
 
 #include <QString>
 
@@ -32,8 +32,8 @@ class TPortDlg final : public TCenterDlg {
 
     int& port_;
     QComboBox* ports_;
-    std::array<QComboBox*, radioserver::kMappedPorts> devices_{};
-    radioserver::PortMap map_;
+    std::array<QComboBox*, ports::kCount> devices_{};
+    ports::Map map_;
 };
 
 // Help > About.

@@ -5,8 +5,8 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
+#include "ports/ports.h"
 #include "programming/sha256.h"
-#include "radiolink/server/backend.h"
 #include "resources/version.h"
 
 #include <sqlite3.h>
@@ -402,9 +402,9 @@ RunStart DescribeRunStart(const std::string& tool, int port, const std::filesyst
                           const TBoardData* document, std::span<const std::uint8_t> image) {
     RunStart start;
     start.Tool = tool;
-    start.Port = "COM" + std::to_string(port >= 1 && port <= 4 ? port : 1);
-    if (const auto target = radioserver::ResolvePort(start.Port))
-        start.Device = radioserver::DescribePortTarget(*target);
+    const int number = port >= 1 && port <= ports::kCount ? port : 1;
+    start.Port = ports::Name(number);
+    start.Device = ports::Describe(ports::Resolve(number));
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     start.Document = file.empty() ? "untitled" : (error ? file : absolute).string();

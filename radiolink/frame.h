@@ -2,6 +2,8 @@
 // requests and the server and simulator that answer them.
 #pragma once
 
+#include "radios/builtin.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +47,6 @@ constexpr std::uint8_t kEsnRequestStart = 0xF2;
 constexpr std::uint8_t kTestModeRequestStart = 0xF4;
 constexpr std::uint8_t kRadioReplyStart = 0xFC;
 constexpr std::size_t kEsnReplyLength = 14;
-constexpr std::size_t kEsnLength = 10;
+constexpr std::size_t kEsnLength = radios::kEsnLength;
 
 } // namespace frame

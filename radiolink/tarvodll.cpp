@@ -3,11 +3,13 @@
 // closed, server released, runtime stopped.
 #include "radiolink/tarvodll.h"
 
+#include "ports/names.h"
 #include "radiolink/modeltable.h"
 #include "radiolink/protocol.h"
 #include "radiolink/radiolink.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,17 +23,9 @@ std::uint8_t ReplyFrame[kLinkBufferSize];
 TLinkBuffer Request{0, kLinkBufferSize, RequestFrame};
 TLinkBuffer Reply{0, kLinkBufferSize, ReplyFrame};
 
-const char* PortName(std::int32_t port) {
-    switch (port) {
-    case 2:
-        return "COM2";
-    case 3:
-        return "COM3";
-    case 4:
-        return "COM4";
-    default:
-        return "COM1";
-    }
+// The port's name; a number that is no port's names the first.
+std::string PortName(std::int32_t port) {
+    return ports::Name(port >= 1 && port <= ports::kCount ? port : 1);
 }
 
 // Runs `work` between Open and Close of a freshly created server; the server
@@ -51,7 +45,7 @@ template <typename Work> std::int32_t WithServer(std::int32_t port, Work work) {
         return tarvo::code::NoServer;
     }
     std::int32_t result;
-    const HRESULT opened = link->Open(PortName(port), 0);
+    const HRESULT opened = link->Open(PortName(port).c_str(), 0);
     if (opened != S_OK)
         result = tarvo::MapServerResult(static_cast<std::uint32_t>(opened));
     else

@@ -3,6 +3,7 @@
 // document and the radio-link library's table start from them.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace radios {
@@ -13,5 +14,8 @@ struct RadioPair {
 };
 constexpr RadioPair kMobile{"KX720", "TQR41VBL2XC7PD"};
 constexpr RadioPair kPortable{"KP720", "TQP41VDK2XC3PD"};
+
+// A radio's electronic serial number: ten characters.
+constexpr std::size_t kEsnLength = 10;
 
 } // namespace radios

@@ -1,5 +1,7 @@
 #include "app/core/settings.h"
 
+#include "ports/ports.h"
+
 #include "platform/inputfile.h"
 #include "platform/paths.h"
 #include "platform/safefile.h"
@@ -75,7 +77,8 @@ class SettingsLines {
 
     void Apply() {
         int value = 0;
-        if (std::sscanf(line_.c_str(), "port = com%d", &value) == 1 && value >= 1 && value <= 4)
+        if (std::sscanf(line_.c_str(), "port = com%d", &value) == 1 && value >= 1 &&
+            value <= ports::kCount)
             settings_.Port = value;
         if (std::sscanf(line_.c_str(), "voidspecs = %d", &value) == 1 && value == 1)
             settings_.VoidSpecs = value;
@@ -107,7 +110,7 @@ void ParseSettings(std::string_view text, TAppSettings& settings) {
 }
 
 std::string FormatSettings(const TAppSettings& settings) {
-    std::string text = "Port=COM" + std::to_string(settings.Port) + "\n";
+    std::string text = "Port=" + ports::Name(settings.Port) + "\n";
     if (settings.VoidSpecs != 0)
         text += "VoidSpecs=" + std::to_string(settings.VoidSpecs) + "\n";
     return text;

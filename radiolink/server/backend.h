@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace radioserver {
@@ -26,26 +24,6 @@ class LinkBackend {
     virtual std::uint32_t Transact(std::span<const std::uint8_t> request,
                                    std::span<std::uint8_t> reply, std::size_t& replyLength) = 0;
 };
-
-// Where a port name leads: TARVO_COM1..TARVO_COM4, or else the user's port
-// map, hold a device path or "sim", each optionally followed by ":options".
-struct PortTarget {
-    bool Simulator = false;
-    std::string Device;  // device path, empty for the simulator
-    std::string Options; // text after the first colon
-    std::string Source;  // the variable or file that chose it, or "default"
-};
-
-// Resolves "COM1".."COM4" through the environment, then the user's port map;
-// nullopt for other names.
-std::optional<PortTarget> ResolvePort(std::string_view portName);
-// Splits a TARVO_COMn value into its target.
-PortTarget ParsePortValue(std::string_view value);
-// Where a target leads, for people: "/dev/ttyUSB0 (baud=19200)" or
-// "built-in simulator (esn=X)".
-std::string DescribePortTarget(const PortTarget& target);
-// The device a port uses when its variable is not set.
-std::string DefaultDevice(int portNumber);
 
 // Creates the backend for a port; on a configuration that cannot work it
 // returns null and sets `failure` to the server result.

@@ -3,6 +3,7 @@
 #include "radiolink/frame.h"
 #include "radiolink/radiolink.h"
 #include "radiolink/server/backend.h"
+#include "radiolink/sim/simbackend.h"
 
 #include <atomic>
 #include <cstdio>
@@ -173,6 +174,14 @@ Registrar registrar;
 
 bool IsRegistered() {
     return registrar.registered;
+}
+
+std::shared_ptr<sim::OptionBoard> SimulatedBoard(std::string_view portName) {
+    return BoardOn(portName);
+}
+
+bool SimulatedPortOpen(std::string_view portName) {
+    return SimulatedPortIsOpen(portName);
 }
 
 } // namespace radioserver

@@ -5,7 +5,7 @@
 
 namespace radioserver {
 
-SerialBackend::SerialBackend(std::string device, const LineSettings& settings)
+SerialBackend::SerialBackend(std::string device, const ports::LineSettings& settings)
     : device_(std::move(device)), settings_(settings) {}
 
 SerialBackend::~SerialBackend() {

@@ -4,6 +4,7 @@
 // communications functions (serialbackend_win32.cpp).
 #pragma once
 
+#include "ports/linesettings.h"
 #include "radiolink/server/backend.h"
 
 #include <array>
@@ -13,32 +14,9 @@
 
 namespace radioserver {
 
-// The rates a line may be set to.
-inline constexpr std::array<int, 8> kBaudRates = {1200,  2400,  4800,  9600,
-                                                  19200, 38400, 57600, 115200};
-
-struct LineSettings {
-    int Baud = 9600;
-    // How long the board may take to start its reply.
-    std::chrono::milliseconds ResponseTimeout{1000};
-    // The longest pause between two bytes of one reply.
-    std::chrono::milliseconds ByteTimeout{100};
-    // Many radio interface boxes draw their power from these modem lines.
-    bool Dtr = true;
-    bool Rts = true;
-};
-
-// Parses "baud=N,timeout=MS,gap=MS,dtr=on|off,rts=on|off" (any subset, in
-// any order).
-std::optional<LineSettings> ParseLineSettings(std::string_view text, std::string* error);
-
-// Why `device` cannot serve as a serial port, or empty when it can. Opening
-// it does not disturb a port in use: the exclusive open is refused.
-std::string SerialDeviceProblem(const std::string& device);
-
 class SerialBackend final : public LinkBackend {
   public:
-    SerialBackend(std::string device, const LineSettings& settings);
+    SerialBackend(std::string device, const ports::LineSettings& settings);
     ~SerialBackend() override;
 
     std::uint32_t Open() override;
@@ -74,7 +52,7 @@ class SerialBackend final : public LinkBackend {
     static constexpr std::intptr_t kNoLine = -1;
 
     std::string device_;
-    LineSettings settings_;
+    ports::LineSettings settings_;
     std::intptr_t line_ = kNoLine;
     // Bytes read from the line but not yet taken by ReadByte.
     std::array<std::uint8_t, 128> input_{};

@@ -1,6 +1,5 @@
 #include "radiolink/server/serialbackend.h"
 
-#include "radiolink/optionlist.h"
 #include "radiolink/radiolink.h"
 #include "radiolink/server/replyframer.h"
 
@@ -56,10 +55,6 @@ int MillisecondsUntil(Clock::time_point deadline) {
 }
 
 } // namespace
-
-std::string DefaultDevice(int portNumber) {
-    return "/dev/ttyS" + std::to_string(portNumber - 1);
-}
 
 std::uint32_t SerialBackend::Open() {
     if (IsOpen())
@@ -169,26 +164,6 @@ void SerialBackend::DiscardInput() {
 
 void SerialBackend::DrainOutput() {
     ::tcdrain(Descriptor(line_));
-}
-
-std::string SerialDeviceProblem(const std::string& device) {
-    struct stat status {};
-    if (::stat(device.c_str(), &status) != 0)
-        return std::string("cannot be found: ") + std::strerror(errno);
-    if (!S_ISCHR(status.st_mode))
-        return "is not a serial device";
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES)
-            return "no permission to open it (is your user in the dialout group?)";
-        if (errno == EBUSY)
-            return "is in use by another program";
-        return std::string("cannot be opened: ") + std::strerror(errno);
-    }
-    termios line{};
-    const bool terminal = ::tcgetattr(fd, &line) == 0;
-    ::close(fd);
-    return terminal ? std::string() : "is not a terminal (not a serial port)";
 }
 
 } // namespace radioserver

@@ -1,9 +1,9 @@
 // The serial line through the Win32 communications functions: COMn opened
 // exclusively, 8N1 at the server's rate, DTR and RTS as the settings say,
 // reads bounded by the response and inter-byte timeouts.
-#include "radiolink/server/portlist.h"
 #include "radiolink/server/serialbackend.h"
 
+#include "platform/serialline_win32.h"
 #include "radiolink/serverresult.h"
 
 #include <algorithm>
@@ -19,31 +19,12 @@ HANDLE AsHandle(std::intptr_t line) {
     return reinterpret_cast<HANDLE>(line);
 }
 
-// "COM3" and "COM12" name ports only through the device namespace beyond
-// COM9; a name already in it, or any other path, is taken as it stands.
-std::wstring DevicePath(const std::string& device) {
-    std::wstring wide(device.begin(), device.end());
-    if (device.size() > 3 && (device.starts_with("COM") || device.starts_with("com")))
-        return L"\\\\.\\" + wide;
-    return wide;
-}
-
-HANDLE OpenLine(const std::string& device) {
-    // No sharing: the port is this program's alone while it is open.
-    return CreateFileW(DevicePath(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 } // namespace
-
-std::string DefaultDevice(int portNumber) {
-    return "COM" + std::to_string(portNumber);
-}
 
 std::uint32_t SerialBackend::Open() {
     if (IsOpen())
         return 0;
-    const HANDLE line = OpenLine(device_);
+    const HANDLE line = OpenSerialLine(device_);
     if (line == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_ACCESS_DENIED ? ServerResult::PortInUse
                                                      : ServerResult::PortConfig;
@@ -135,52 +116,6 @@ void SerialBackend::DiscardInput() {
 
 void SerialBackend::DrainOutput() {
     FlushFileBuffers(AsHandle(line_));
-}
-
-std::string SerialDeviceProblem(const std::string& device) {
-    const HANDLE line = OpenLine(device);
-    if (line == INVALID_HANDLE_VALUE) {
-        switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return "cannot be found";
-        case ERROR_ACCESS_DENIED:
-            return "is in use by another program";
-        default:
-            return "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
-        }
-    }
-    DCB control{};
-    control.DCBlength = sizeof control;
-    const bool serial = GetCommState(line, &control) != 0;
-    CloseHandle(line);
-    return serial ? std::string() : "is not a serial port";
-}
-
-std::vector<SerialPortInfo> ListSerialPorts() {
-    // Every DOS device name that leads to a serial device: COM1, COM7, ...
-    std::vector<wchar_t> names(65536);
-    const DWORD length = QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
-    std::vector<SerialPortInfo> ports;
-    for (DWORD at = 0; at < length && names[at] != L'\0';) {
-        const std::wstring name(names.data() + at);
-        at += static_cast<DWORD>(name.size()) + 1;
-        if (name.size() < 4 || name.compare(0, 3, L"COM") != 0 ||
-            !std::all_of(name.begin() + 3, name.end(),
-                         [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-            continue;
-        SerialPortInfo info;
-        info.Device = std::string(name.begin(), name.end());
-        wchar_t target[1024] = {};
-        if (QueryDosDeviceW(name.c_str(), target, 1024) != 0)
-            info.Description = std::string(target, target + wcsnlen(target, 1024));
-        ports.push_back(std::move(info));
-    }
-    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) {
-        return a.Device.size() != b.Device.size() ? a.Device.size() < b.Device.size()
-                                                  : a.Device < b.Device;
-    });
-    return ports;
 }
 
 } // namespace radioserver

@@ -1,7 +1,6 @@
 #include "radiolink/sim/simbackend.h"
 
 #include "radiolink/radiolink.h"
-#include "radiolink/server/radioserver.h"
 
 #include <algorithm>
 #include <map>
@@ -19,7 +18,7 @@ std::set<std::string, std::less<>> openPorts;
 
 } // namespace
 
-std::shared_ptr<sim::OptionBoard> SimulatedBoard(std::string_view portName) {
+std::shared_ptr<sim::OptionBoard> BoardOn(std::string_view portName) {
     std::lock_guard lock(boardsMutex);
     auto it = boards.find(portName);
     if (it == boards.end())
@@ -27,7 +26,7 @@ std::shared_ptr<sim::OptionBoard> SimulatedBoard(std::string_view portName) {
     return it->second;
 }
 
-bool SimulatedPortOpen(std::string_view portName) {
+bool SimulatedPortIsOpen(std::string_view portName) {
     std::lock_guard lock(boardsMutex);
     return openPorts.find(portName) != openPorts.end();
 }
@@ -42,7 +41,7 @@ SimBackend::~SimBackend() {
 std::uint32_t SimBackend::Open() {
     if (open_)
         return 0;
-    board_ = SimulatedBoard(portName_);
+    board_ = BoardOn(portName_);
     if (board_->Options() != options_)
         board_->Configure(options_);
     if (board_->RefuseOpen())

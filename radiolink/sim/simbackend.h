@@ -6,8 +6,14 @@
 #include "radiolink/sim/optionboard.h"
 
 #include <memory>
+#include <string_view>
 
 namespace radioserver {
+
+// The simulated board behind a port name, made erased on first use.
+std::shared_ptr<sim::OptionBoard> BoardOn(std::string_view portName);
+// Whether a simulated port is open now.
+bool SimulatedPortIsOpen(std::string_view portName);
 
 class SimBackend final : public LinkBackend {
   public:

@@ -8,10 +8,10 @@
 #include "dialogs/smalldialogs.h"
 #include "document/zelfile.h"
 #include "gui/fakeui.h"
+#include "ports/ports.h"
 #include "programming/image.h"
 #include "programming/sha256.h"
 #include "programminglog/programminglog.h"
-#include "radiolink/server/portmap.h"
 #include "radiolink/server/radioserver.h"
 #include "resources/stringtable.h"
 #include "support/simprocess.h"
@@ -664,8 +664,8 @@ TEST(PortDialog, MapsEachPortToADeviceThatTheRunsUse) {
     window.CmSerialPort();
     unsetenv("TARVO_COM3");
     EXPECT_EQ(AppSettings().Port, 4);
-    const radioserver::PortMap map = radioserver::ReadPortMap();
-    EXPECT_EQ(map, (radioserver::PortMap{"", "/dev/serial/by-id/usb-X", "", "sim"}));
+    const ports::Map map = ports::ReadMap();
+    EXPECT_EQ(map, (ports::Map{"", "/dev/serial/by-id/usb-X", "", "sim"}));
 
     // The mapped simulator answers the next run on COM4.
     radioserver::SimulatedBoard("COM4")->Load(GoldenImage());
@@ -683,8 +683,8 @@ TEST(PortDialog, MapsEachPortToADeviceThatTheRunsUse) {
         Press(dialog, QDialogButtonBox::Ok);
     });
     window.CmSerialPort();
-    EXPECT_EQ(radioserver::ReadPortMap(), (radioserver::PortMap{"", "", "", "sim"}));
-    fs::remove(radioserver::PortMapLocation());
+    EXPECT_EQ(ports::ReadMap(), (ports::Map{"", "", "", "sim"}));
+    fs::remove(ports::MapLocation());
 }
 
 // Radio > Write Image File... writes a backup to the board as it is, after

@@ -1,6 +1,8 @@
 #include "radiolink/frame.h"
 #include "radiolink/protocol.h"
+#include "radiolink/radiolink.h"
 #include "radiolink/sim/optionboard.h"
+#include "radiolink/sim/simbackend.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +66,14 @@ TEST(OptionBoard, DropsGarbledFramesAndNaksBadBodies) {
     request.back() = frame::LinkCheck(request.data(), request.size() - 1);
     std::uint8_t back[4];
     EXPECT_EQ(CheckWith(board.Answer(request), back, 4), tarvo::code::NoAck);
+}
+
+// The simulator as a transport: one board a port name, one opener at a time.
+TEST(SimBackend, SecondOpenerOfASimulatedPortFindsItInUse) {
+    radioserver::SimBackend first("COM2", {});
+    radioserver::SimBackend second("COM2", {});
+    EXPECT_EQ(first.Open(), 0u);
+    EXPECT_EQ(second.Open(), ServerResult::PortInUse);
+    first.Close();
+    EXPECT_EQ(second.Open(), 0u);
 }

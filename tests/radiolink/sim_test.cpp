@@ -2,7 +2,6 @@
 // built-in simulator.
 #include "radiolink/radiolink.h"
 #include "radiolink/server/radioserver.h"
-#include "radiolink/sim/simbackend.h"
 #include "radiolink/tarvodll.h"
 
 #include "support/environment.h"
@@ -107,13 +106,4 @@ TEST_F(SimulatorTest, SilentCorruptionIsAcknowledged) {
     EXPECT_NE(back[100], data[100]);
     back[100] = data[100];
     EXPECT_EQ(back, data);
-}
-
-TEST(SimBackend, SecondOpenerOfASimulatedPortFindsItInUse) {
-    radioserver::SimBackend first("COM2", {});
-    radioserver::SimBackend second("COM2", {});
-    EXPECT_EQ(first.Open(), 0u);
-    EXPECT_EQ(second.Open(), ServerResult::PortInUse);
-    first.Close();
-    EXPECT_EQ(second.Open(), 0u);
 }

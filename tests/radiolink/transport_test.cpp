@@ -1,11 +1,10 @@
 // One suite for both transports of the radio communications server: the
 // built-in simulator in-process, and the serial backend talking termios to
 // tarvo-sim on a pseudo-terminal. Then the failures only a real line has.
+#include "ports/ports.h"
 #include "radiolink/frame.h"
 #include "radiolink/protocol.h"
 #include "radiolink/radiolink.h"
-#include "radiolink/server/backend.h"
-#include "radiolink/server/portmap.h"
 #include "radiolink/server/radioserver.h"
 #include "radiolink/server/serialbackend.h"
 #include "radiolink/sim/optionboard.h"
@@ -169,7 +168,7 @@ Outcome ExchangeOnce(const std::string& device,
                      const std::vector<std::uint8_t>& request = kReadRequest,
                      const std::string& options = "timeout=300,gap=50") {
     std::string error;
-    radioserver::SerialBackend backend(device, *radioserver::ParseLineSettings(options, &error));
+    radioserver::SerialBackend backend(device, *ports::ParseLineSettings(options, &error));
     Outcome outcome;
     outcome.open = backend.Open();
     if (outcome.open != 0)
@@ -285,17 +284,17 @@ TEST(SerialLine, TheCableLinesStayAsTheyAreWhenThePortCloses) {
 
 TEST(SerialLine, LineOptions) {
     std::string error;
-    const auto defaults = radioserver::ParseLineSettings("", &error);
+    const auto defaults = ports::ParseLineSettings("", &error);
     ASSERT_TRUE(defaults);
     EXPECT_TRUE(defaults->Dtr);
     EXPECT_TRUE(defaults->Rts);
-    const auto lowered = radioserver::ParseLineSettings("dtr=off,baud=19200,rts=off", &error);
+    const auto lowered = ports::ParseLineSettings("dtr=off,baud=19200,rts=off", &error);
     ASSERT_TRUE(lowered);
     EXPECT_FALSE(lowered->Dtr);
     EXPECT_FALSE(lowered->Rts);
     EXPECT_EQ(lowered->Baud, 19200);
     for (const char* bad : {"dtr=1", "rts", "baud=12345", "gap=1", "parity=even"}) {
-        EXPECT_FALSE(radioserver::ParseLineSettings(bad, &error)) << bad;
+        EXPECT_FALSE(ports::ParseLineSettings(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
 }
@@ -317,7 +316,7 @@ TEST(SerialLine, DeviceNamesMayHoldColons) {
         {"sim:fault=nak,after=3", "", "fault=nak,after=3", true},
     };
     for (const auto& c : cases) {
-        const auto target = radioserver::ParsePortValue(c.value);
+        const auto target = ports::ParseValue(c.value);
         EXPECT_EQ(target.Device, c.device) << c.value;
         EXPECT_EQ(target.Options, c.options) << c.value;
         EXPECT_EQ(target.Simulator, c.simulator) << c.value;
@@ -329,29 +328,27 @@ TEST(SerialLine, DeviceNamesMayHoldColons) {
 TEST(SerialLine, ThePortMapChoosesTheDeviceAndTheVariableWins) {
     const std::string config = testing::TempDir() + "portmap-config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const std::filesystem::path file = radioserver::PortMapLocation();
+    const std::filesystem::path file = ports::MapLocation();
     ASSERT_EQ(file, std::filesystem::path(config) / "quarvelin" / "ports");
     std::string error;
-    ASSERT_TRUE(
-        radioserver::WritePortMap({"", "/dev/serial/by-id/usb-FTDI-if00-port0", "", ""}, error))
+    ASSERT_TRUE(ports::WriteMap({"", "/dev/serial/by-id/usb-FTDI-if00-port0", "", ""}, error))
         << error;
     {
         std::ofstream out(file, std::ios::app);
         out << "COM3=sim:esn=MAPPED0003\r\nCOM5=sim\nCOM0=sim\n# COM4=sim\ncom4=sim\n";
     }
-    EXPECT_EQ(radioserver::ReadPortMap(),
-              (radioserver::PortMap{"", "/dev/serial/by-id/usb-FTDI-if00-port0",
-                                    "sim:esn=MAPPED0003", ""}));
-    const auto com2 = radioserver::ResolvePort("COM2");
+    EXPECT_EQ(ports::ReadMap(),
+              (ports::Map{"", "/dev/serial/by-id/usb-FTDI-if00-port0", "sim:esn=MAPPED0003", ""}));
+    const auto com2 = ports::Resolve("COM2");
     EXPECT_EQ(com2->Device, "/dev/serial/by-id/usb-FTDI-if00-port0");
     EXPECT_EQ(com2->Source, file.string());
-    const auto com3 = radioserver::ResolvePort("COM3");
+    const auto com3 = ports::Resolve("COM3");
     EXPECT_TRUE(com3->Simulator);
     EXPECT_EQ(com3->Options, "esn=MAPPED0003");
-    EXPECT_EQ(radioserver::ResolvePort("COM4")->Source, "default");
+    EXPECT_EQ(ports::Resolve("COM4")->Source, "default");
     setenv("TARVO_COM2", "sim", 1);
-    EXPECT_TRUE(radioserver::ResolvePort("COM2")->Simulator);
-    EXPECT_EQ(radioserver::ResolvePort("COM2")->Source, "TARVO_COM2");
+    EXPECT_TRUE(ports::Resolve("COM2")->Simulator);
+    EXPECT_EQ(ports::Resolve("COM2")->Source, "TARVO_COM2");
     unsetenv("TARVO_COM2");
     // The mapped simulator answers with the mapped ESN.
     ASSERT_EQ(TarvoDllInit("KX720", "TQR41VBL2XC7PD", 16, 16), 0);
@@ -366,7 +363,7 @@ TEST(SerialLine, ThePortMapChoosesTheDeviceAndTheVariableWins) {
                                                    {"sim:fault=bogus", true},
                                                    {"/dev/ttyUSB7:baud=12345", true},
                                                    {"/dev/tty\nUSB7", true}})
-        EXPECT_EQ(!radioserver::PortValueProblem(value).empty(), fault) << value;
+        EXPECT_EQ(!ports::ValueProblem(value).empty(), fault) << value;
     std::filesystem::remove_all(config);
     unsetenv("XDG_CONFIG_HOME");
 }

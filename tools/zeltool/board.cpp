@@ -2,8 +2,8 @@
 
 #include "document/windows1252.h"
 #include "platform/terminal.h"
+#include "ports/ports.h"
 #include "radiolink/resultcodes.h"
-#include "radiolink/server/portlist.h"
 #include "readback/imagefields.h"
 #include "tools/zeltool/common.h"
 
@@ -103,11 +103,10 @@ void PrintDifferences(const TOptionImage& board, const TOptionImage& image, cons
 } // namespace
 
 int RadioFailure(int code, int port, const std::string& message) {
-    if (code == tarvo::code::PortConfiguration)
-        for (const auto& mapping : radioserver::DescribePortMapping())
-            if (mapping.Name == "COM" + std::to_string(port) && !mapping.Problem.empty())
-                std::cerr << "zeltool: " << mapping.Name << " -> " << mapping.Target << ": "
-                          << mapping.Problem << "\n";
+    if (code == tarvo::code::PortConfiguration && port >= 1 && port <= ports::kCount)
+        if (const ports::Mapping mapping = ports::Check(port); !mapping.Problem.empty())
+            std::cerr << "zeltool: " << mapping.Name << " -> " << mapping.Target << ": "
+                      << mapping.Problem << "\n";
     return Fail(code, message);
 }
 

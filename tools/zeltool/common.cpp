@@ -8,6 +8,7 @@
 #include "platform/inputfile.h"
 #include "platform/safefile.h"
 #include "platform/terminal.h"
+#include "ports/ports.h"
 #include "programming/run.h"
 #include "tools/zeltool/output.h"
 
@@ -163,6 +164,18 @@ int LoadUnlocked(const std::string& path, std::unique_ptr<TBoardData>& document,
     return gate.Check(*document, path);
 }
 
+std::string PortRangeText() {
+    return "1.." + std::to_string(ports::kCount);
+}
+
+CLI::Validator PortRange() {
+    return CLI::Range(1, ports::kCount);
+}
+
+void AddPortOption(CLI::App* command, int& port) {
+    command->add_option("--port", port, "Serial port " + PortRangeText())->check(PortRange());
+}
+
 std::string deviceOverride;
 std::vector<std::string> commandArguments;
 
@@ -176,6 +189,6 @@ int ChoosePort(int option) {
     // The radio communications server reads the mapping of each port as it
     // opens it; the override stands in for TARVO_COMn for this run only.
     if (!deviceOverride.empty())
-        SetVariable(("TARVO_COM" + std::to_string(port)).c_str(), deviceOverride.c_str());
+        SetVariable(ports::Variable(port).c_str(), deviceOverride.c_str());
     return port;
 }

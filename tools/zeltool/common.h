@@ -104,6 +104,12 @@ struct PasswordGate {
 int LoadUnlocked(const std::string& path, std::unique_ptr<TBoardData>& document,
                  PasswordGate& gate);
 
+// --port N for a command that talks to one board: 1 .. the number of ports.
+void AddPortOption(CLI::App* command, int& port);
+// The ports --port takes, in words and as a check: "1..4".
+std::string PortRangeText();
+CLI::Validator PortRange();
+
 // The port: the option, else the GUI's settings file, else COM1. A device
 // given with --device becomes that port's mapping for this run.
 int ChoosePort(int option);

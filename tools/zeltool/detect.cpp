@@ -2,6 +2,7 @@
 // option board and reads its memory without resetting the radio, and says
 // what the board holds.
 #include "document/windows1252.h"
+#include "ports/ports.h"
 #include "radiolink/tarvodll.h"
 #include "readback/imagedecoder.h"
 #include "tools/zeltool/board.h"
@@ -18,7 +19,7 @@ Command AddDetect(CLI::App& tool) {
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand(
         "detect", "Identify the radio and say what its option board holds (resets nothing)");
-    command->add_option("--port", o->Port, "Serial port 1..4")->check(CLI::Range(1, 4));
+    AddPortOption(command, o->Port);
     return {command, [o] {
                 const int port = ChoosePort(o->Port);
                 PrepareLibraryForReading(TProductData{});
@@ -33,7 +34,7 @@ Command AddDetect(CLI::App& tool) {
                 if (read.Outcome == ReadOutcome::RadioError)
                     return RadioFailure(read.Code, port, read.Message);
                 const auto lines = DescribeBoardContent(read.Image);
-                std::cout << "Radio ESN " << Utf8(read.Esn) << " on COM" << port
+                std::cout << "Radio ESN " << Utf8(read.Esn) << " on " << ports::Name(port)
                           << ": the option board holds " << lines.front() << "\n";
                 for (std::size_t i = 1; i < lines.size(); ++i)
                     std::cout << "  " << VisibleText(lines[i]) << "\n";

@@ -1,6 +1,7 @@
 // zeltool diff: two configurations compared field by field.
 #include "document/zelfile.h"
 #include "platform/inputfile.h"
+#include "ports/ports.h"
 #include "radiolink/tarvodll.h"
 #include "readback/documentdiff.h"
 #include "readback/imagefields.h"
@@ -24,12 +25,12 @@ struct Side {
 int LoadSide(const std::string& what, Side& side, PasswordGate& gate) {
     side.Label = what;
     if (what.starts_with("port:")) {
-        const std::string number = what.substr(5);
-        if (number.size() != 1 || number[0] < '1' || number[0] > '4')
-            return Fail(status::Usage, what + ": use port:1 .. port:4");
+        const auto number = ports::NumberFromDigits(std::string_view(what).substr(5));
+        if (!number)
+            return Fail(status::Usage, what + ": use port:N, N from " + PortRangeText());
         PrepareLibraryForReading(TProductData{});
         TarvoRadio radio;
-        return ReadOrFail(radio, ChoosePort(number[0] - '0'), side.Image, what + ": ");
+        return ReadOrFail(radio, ChoosePort(*number), side.Image, what + ": ");
     }
     if (const int loaded = LoadDocumentOrImage(what, side.Document, side.Image);
         loaded != status::Ok)

@@ -1,6 +1,7 @@
 #include "tools/zeltool/fleet.h"
 
 #include "platform/process.h"
+#include "ports/ports.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,10 +19,6 @@ struct Child {
     std::string Shown; // the live line on a terminal
     Clock::time_point Started;
 };
-
-std::string PortName(int port) {
-    return "COM" + std::to_string(port);
-}
 
 class Display {
   public:
@@ -46,7 +43,7 @@ class Display {
         if (!line.starts_with(kBackupWritten) && !line.starts_with(kSheetWritten))
             child.Outcome.Result = line.starts_with(kTool) ? line.substr(kTool.size()) : line;
         if (!terminal_) {
-            out_ << PortName(child.Outcome.Port) << ": " << line << "\n" << std::flush;
+            out_ << ports::Name(child.Outcome.Port) << ": " << line << "\n" << std::flush;
             return;
         }
         child.Shown = child.Outcome.Result;
@@ -59,7 +56,7 @@ class Display {
 
   private:
     static std::string Line(const Child& child) {
-        return PortName(child.Outcome.Port) + "  " + child.Shown;
+        return ports::Name(child.Outcome.Port) + "  " + child.Shown;
     }
 
     std::vector<Child>& children_;
@@ -165,7 +162,7 @@ void PrintSummary(const std::vector<PortOutcome>& outcomes, std::ostream& out) {
     for (const auto& outcome : outcomes) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f s", outcome.Seconds);
-        row(PortName(outcome.Port), outcome.Status == 0 ? "ok" : std::to_string(outcome.Status),
+        row(ports::Name(outcome.Port), outcome.Status == 0 ? "ok" : std::to_string(outcome.Status),
             outcome.Result, outcome.Esn.empty() ? "-" : outcome.Esn, seconds);
     }
 }

@@ -1,5 +1,5 @@
 // zeltool ports: the serial ports present and what COM1..COM4 lead to.
-#include "radiolink/server/portlist.h"
+#include "ports/ports.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
 
@@ -9,18 +9,17 @@ namespace {
 
 int Ports() {
     std::cout << "Serial ports present:\n";
-    const auto ports = radioserver::ListSerialPorts();
-    if (ports.empty())
+    const auto found = ports::FindSerialDevices();
+    if (found.empty())
         std::cout << "  (none found)\n";
-    for (const auto& port : ports) {
-        const std::string description = radioserver::DescribeSerialPort(port);
-        std::cout << "  " << port.Device << (description.empty() ? "" : "  " + description) << "\n";
-    }
+    for (const auto& port : found)
+        std::cout << "  " << port.Device
+                  << (port.Description.empty() ? "" : "  " + port.Description) << "\n";
     std::cout << "Port mapping:\n";
     // A mapping that was set and cannot work is an error; a default device
     // that this machine lacks is only noted.
     int result = status::Ok;
-    for (const auto& mapping : radioserver::DescribePortMapping()) {
+    for (const auto& mapping : ports::CheckAll()) {
         std::cout << "  " << mapping.Name << " -> " << mapping.Target << "  (" << mapping.Source
                   << "): " << (mapping.Problem.empty() ? "ok" : mapping.Problem) << "\n";
         if (!mapping.Problem.empty() && mapping.Source != "default")

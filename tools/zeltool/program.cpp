@@ -4,6 +4,7 @@
 #include "document/zelfile.h"
 #include "platform/safefile.h"
 #include "platform/terminal.h"
+#include "ports/ports.h"
 #include "programming/sha256.h"
 #include "programminglog/programminglog.h"
 #include "radiolink/resultcodes.h"
@@ -60,9 +61,8 @@ int CheckGate(const ProgramJob& job, const TBoardData* document, bool& listed) {
 int WriteBoardSheet(const ProgramJob& job, const TBoardData& document, int port,
                     const TOptionImage& image, const std::string& esn) {
     const std::string html = ConfigurationSheetHtml(
-        document,
-        {std::filesystem::path(job.File).filename().string(), ReportTimestamp(),
-         ProgrammedBoard{esn, "COM" + std::to_string(port), ReportTimestamp(), Sha256Hex(image)}});
+        document, {std::filesystem::path(job.File).filename().string(), ReportTimestamp(),
+                   ProgrammedBoard{esn, ports::Name(port), ReportTimestamp(), Sha256Hex(image)}});
     std::string output = job.Sheet;
     const int written = job.SheetPerBoard && job.Sheet != "-"
                             ? WriteNewSheet(html, BoardSheetName(job.Sheet, esn), output)
@@ -148,8 +148,7 @@ int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
     request.File = file;
     request.BackupFolder = job.BackupDir;
     request.Verify = job.Verify;
-    std::cerr << "Programming " << file << " on COM"
-              << (request.Port >= 1 && request.Port <= 4 ? request.Port : 1) << "\n";
+    std::cerr << "Programming " << file << " on " << ports::Name(request.Port) << "\n";
     TarvoRadio radio;
     CliPresenter presenter;
     ProgrammingOptions options;
@@ -237,7 +236,7 @@ void PauseBriefly() {
 // or any radio after the port stopped answering (the same radio connected
 // again). False when the user stops the wait.
 bool WaitForNextBoard(int port, const std::string& lastEsn) {
-    std::cerr << "Waiting for the next board on COM" << port << " (Ctrl-C to stop)\n";
+    std::cerr << "Waiting for the next board on " << ports::Name(port) << " (Ctrl-C to stop)\n";
     TarvoRadio radio;
     bool absent = false;
     while (!interrupted) {
@@ -284,8 +283,8 @@ int ProgramRepeatedly(const ProgramJob& job, int portOption) {
         if (!WaitForNextBoard(port, esn))
             break;
     }
-    std::cout << "Programmed " << programmed << " board(s) on COM" << port << ", " << failed
-              << " failed.\n";
+    std::cout << "Programmed " << programmed << " board(s) on " << ports::Name(port) << ", "
+              << failed << " failed.\n";
     return firstFailure;
 }
 
@@ -311,9 +310,10 @@ Command AddProgram(CLI::App& tool) {
         ->required();
     command
         ->add_option("--port", o->Ports,
-                     "Serial port 1..4 (default: the program's settings, else 1); given more "
-                     "than once, the boards on all these ports are programmed at once")
-        ->check(CLI::Range(1, 4));
+                     "Serial port " + PortRangeText() +
+                         " (default: the program's settings, else 1); given more "
+                         "than once, the boards on all these ports are programmed at once")
+        ->check(PortRange());
     command->add_flag("--repeat", o->Repeat,
                       "After each board, wait for the next one on the port and program it too, "
                       "until Ctrl-C");

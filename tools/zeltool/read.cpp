@@ -43,7 +43,7 @@ Command AddRead(CLI::App& tool) {
     };
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("read", "Read the option board into a document or a file");
-    command->add_option("--port", o->Port, "Serial port 1..4")->check(CLI::Range(1, 4));
+    AddPortOption(command, o->Port);
     command
         ->add_option("-o,--output", o->Output,
                      "FILE.zel: the board decoded into a document; any other name: the raw "

@@ -15,7 +15,7 @@ Command AddVerify(CLI::App& tool) {
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("verify", "Compare the option board with a document");
     command->add_option("FILE", o->File, "Document")->required();
-    command->add_option("--port", o->Port, "Serial port 1..4")->check(CLI::Range(1, 4));
+    AddPortOption(command, o->Port);
     o->Gate.AddOption(command);
     return {command, [o] {
                 // Whether the board holds the document needs no password; the

@@ -1,10 +1,11 @@
-#include "radiolink/optionlist.h"
-#include "radiolink/server/serialbackend.h"
+#include "ports/linesettings.h"
+
+#include "ports/optionlist.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace radioserver {
+namespace ports {
 
 namespace {
 
@@ -47,4 +48,4 @@ std::optional<LineSettings> ParseLineSettings(std::string_view options, std::str
     return settings;
 }
 
-} // namespace radioserver
+} // namespace ports
