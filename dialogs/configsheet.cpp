@@ -7,6 +7,7 @@
 #include "document/limits.h"
 #include "document/records.h"
 #include "programming/fieldrules.h"
+#include "programming/routes.h"
 #include "resources/stringtable.h"
 
 #include <QButtonGroup>
@@ -383,12 +384,12 @@ void TBankDlg::Store(int bank) {
     b.ButtonConnect = Flag(buttonConnect_);
     b.ButtonNone = Flag(buttonNone_);
     b.ButtonPagingCode.Set(Text(buttonPagingCode_, limits::kActionPagingCode));
-    b.ButtonRoute = LeadingRoute(StoredText(buttonRoute_->currentText()));
+    b.ButtonRoute = RouteOfLine(StoredText(buttonRoute_->currentText()));
     b.ButtonNumber.Set(Text(buttonNumber_, limits::kButtonNumber));
     b.ReceiveGroups.Set(Text(receiveGroups_, limits::kReceiveGroups));
     b.HornAlert = Flag(hornAlert_);
     b.PttConnect = Flag(pttConnect_);
-    b.PttRoute = LeadingRoute(StoredText(pttRoute_->currentText()));
+    b.PttRoute = RouteOfLine(StoredText(pttRoute_->currentText()));
     b.PttNumber.Set(Text(pttNumber_, limits::kPttNumber));
 }
 
@@ -518,7 +519,7 @@ bool TSpeedDialDlg::KillActive() {
     }
     for (int i = 0; i < TSdData::kLocations; ++i) {
         document_.SpeedDial.Number[i].Set(Text(numbers_[i], limits::kDialString));
-        document_.SpeedDial.Route[i] = LeadingRoute(StoredText(routes_[i]->currentText()));
+        document_.SpeedDial.Route[i] = RouteOfLine(StoredText(routes_[i]->currentText()));
     }
     return true;
 }

@@ -136,9 +136,3 @@ bool CouldBecomeJoinCode(std::string_view text) {
     }
     return true;
 }
-
-int LeadingRoute(std::string_view line) {
-    int route = 0;
-    std::sscanf(std::string(line).c_str(), "%d", &route);
-    return route;
-}

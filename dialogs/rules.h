@@ -56,6 +56,3 @@ FieldCheck CheckCharactersField(std::string_view text, std::string_view allowed)
 bool CouldBecomePageCode(std::string_view text);
 bool CouldBecomeJoinCode(std::string_view text);
 
-// The number at the start of a list line ("9 (Operator)" gives 9; 0 when
-// none can be read).
-int LeadingRoute(std::string_view line);

@@ -26,11 +26,6 @@ class TStreamableBase {
 class opstream;
 class ipstream;
 
-// The route digits of the route lists, in list order: "1 (Line 1)",
-// "2 (Line 2)", "3 (Mobile)", "4 (Reserved)", "9 (Operator)",
-// "0 (Emergency)", "6 (Reserved)", "7 (Reserved)", "8 (Reserved)".
-inline constexpr std::array<int, 9> kRouteDigits = {1, 2, 3, 4, 9, 0, 6, 7, 8};
-
 class TGlobalData : public TStreamableBase {
   public:
     TGlobalData() = default;

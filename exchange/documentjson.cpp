@@ -4,6 +4,7 @@
 #include "document/limits.h"
 #include "document/windows1252.h"
 #include "programming/fieldrules.h"
+#include "programming/routes.h"
 #include "radiolink/tarvodll.h"
 #include "resources/stringtable.h"
 
@@ -93,9 +94,6 @@ std::optional<std::int64_t> IntegerIn(const json& value, std::int64_t least, std
         return std::nullopt;
     return number;
 }
-
-// The words of a route digit's rule.
-constexpr const char* kRouteRule = "a route digit: 1, 2, 3, 4, 9, 0, 6, 7 or 8";
 
 // What a note says of a value that a document holds but the editors would
 // not have made.
@@ -258,13 +256,13 @@ class Reader {
             return;
         const auto route = IntegerIn(*found, least, most);
         if (!route) {
-            Fail(path + "/" + key, "must be a route digit (" + std::string(kRouteRule) +
+            Fail(path + "/" + key, "must be a route digit (" + RouteDigitsInWords() +
                                        "), or a number from " + std::to_string(least) + " to " +
                                        std::to_string(most) + " as a document keeps it");
             return;
         }
         if (!IsRouteDigit(static_cast<int>(*route)))
-            Note(path + "/" + key, KeptThough(kRouteRule));
+            Note(path + "/" + key, KeptThough("a route digit: " + RouteDigitsInWords()));
         target = static_cast<std::int32_t>(*route);
     }
 

@@ -132,10 +132,6 @@ int PackAddressCode(std::uint8_t* dest, unsigned defaultSystemId, int kind, std:
     return consumed + static_cast<int>(SkipBlanks(text));
 }
 
-std::int32_t ClampRoute(std::int32_t route) {
-    return route > 9 || route == 5 ? 1 : route;
-}
-
 void MarkDigits(std::string& text) {
     static constexpr char kMarks[] = ")!@#$%^&*(";
     for (char& c : text)

@@ -43,9 +43,6 @@ constexpr int PrimaryAddress = 4;
 // the entry took, leading blanks included.
 int PackAddressCode(std::uint8_t* dest, unsigned defaultSystemId, int kind, std::string_view text);
 
-// Routes that no list offers (5, above 9) become 1.
-std::int32_t ClampRoute(std::int32_t route);
-
 // Replaces each digit by the character on its key with shift held
 // (0 -> ')', 1 -> '!', ... 9 -> '(').
 void MarkDigits(std::string& text);

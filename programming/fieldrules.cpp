@@ -104,10 +104,6 @@ bool IsToneText(std::string_view text) {
     return std::find(tones.begin(), tones.end(), text) != tones.end();
 }
 
-bool IsRouteDigit(int route) {
-    return std::find(kRouteDigits.begin(), kRouteDigits.end(), route) != kRouteDigits.end();
-}
-
 bool IsOneDecimalNumber(std::string_view text) {
     const auto point = text.find('.');
     const auto digits = [](std::string_view part) {

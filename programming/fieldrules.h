@@ -24,5 +24,3 @@ bool IsDialString(std::string_view text);
 bool IsOneDecimalNumber(std::string_view text);
 // The CTCSS tone texts of the tone list ("None", "67.0" .. "254.1").
 bool IsToneText(std::string_view text);
-// A route digit offered by the route lists (1, 2, 3, 4, 9, 0, 6, 7, 8).
-bool IsRouteDigit(int route);

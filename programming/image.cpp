@@ -1,4 +1,5 @@
 #include "programming/image.h"
+#include "programming/routes.h"
 
 #include "document/limits.h"
 #include "programming/encodings.h"

@@ -1,4 +1,5 @@
 #include "readback/imagedecoder.h"
+#include "programming/routes.h"
 
 #include "document/limits.h"
 #include "programming/encodings.h"
@@ -50,11 +51,6 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count) {
 
 bool AllAre(const std::uint8_t* bytes, std::size_t count, std::uint8_t value) {
     return std::all_of(bytes, bytes + count, [value](std::uint8_t b) { return b == value; });
-}
-
-bool IsRouteDigit(unsigned value) {
-    return std::find(kRouteDigits.begin(), kRouteDigits.end(), static_cast<int>(value)) !=
-           kRouteDigits.end();
 }
 
 // Digits right-aligned in the first `nibbles` nibbles, F before them.

@@ -1,5 +1,7 @@
 #include "report/sheethtml.h"
 
+#include "programming/routes.h"
+
 #include "description/documentfields.h"
 #include "document/windows1252.h"
 #include "platform/clock.h"
@@ -41,16 +43,6 @@ std::string OrDash(std::string_view text) {
 }
 const char* YesNo(std::int32_t flag) {
     return flag == 1 ? "Yes" : "No";
-}
-
-// The route list's text for a route digit ("9 (Operator)"), or the number.
-std::string RouteText(std::int32_t route) {
-    static const std::vector<std::string> kRoutes = StringsFrom(strings::kRoutes);
-    const std::string digit = std::to_string(route);
-    for (const auto& line : kRoutes)
-        if (line.starts_with(digit + " "))
-            return line;
-    return digit;
 }
 
 class Sheet {
@@ -124,7 +116,7 @@ std::string Value(const fields::Field<Record>& field, const Record& record) {
     case fields::Kind::OneOf:
         return Escaped(fields::ChoiceText(field, record));
     case fields::Kind::Route:
-        return Escaped(RouteText(field.Value(record)));
+        return Escaped(RouteLine(field.Value(record)));
     case fields::Kind::Site:
         if constexpr (std::is_same_v<Record, TBankData>)
             return record.Site != nullptr ? Escaped(DocumentTextToUtf8(record.Site->Name.View()))
@@ -170,7 +162,7 @@ std::string ConfigurationSheetHtml(const TBoardData& d, const ReportHeading& hea
     std::vector<std::vector<std::string>> dials = {{"Location", "Number", "Route"}};
     for (std::size_t i = 0; i < TSdData::kLocations; ++i)
         dials.push_back({std::to_string(i), OrDash(d.SpeedDial.Number[i].View()),
-                         Escaped(RouteText(d.SpeedDial.Route[i]))});
+                         Escaped(RouteLine(d.SpeedDial.Route[i]))});
     sheet.Table(dials);
 
     sheet.Heading(2, "RF Sites");

@@ -1,5 +1,6 @@
 #include "dialogs/rules.h"
 #include "programming/fieldrules.h"
+#include "programming/routes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +87,9 @@ TEST(DialogRules, BankFieldChecks) {
         EXPECT_EQ(c.check.Passed, c.passed);
         EXPECT_EQ(c.check.MessageId, c.message);
     }
-    EXPECT_EQ(LeadingRoute("9 (Operator)"), 9);
-    EXPECT_EQ(LeadingRoute("0 (Emergency)"), 0);
-    EXPECT_EQ(LeadingRoute(""), 0);
+    EXPECT_EQ(RouteOfLine("9 (Operator)"), 9);
+    EXPECT_EQ(RouteOfLine("0 (Emergency)"), 0);
+    EXPECT_EQ(RouteOfLine(""), 0);
 }
 
 // Typing into the paging codes and receive groups: refused as soon as the

@@ -1,4 +1,5 @@
 #include "programming/encodings.h"
+#include "programming/routes.h"
 #include "resources/stringtable.h"
 
 #include <gtest/gtest.h>

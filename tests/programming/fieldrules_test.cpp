@@ -1,4 +1,5 @@
 #include "programming/fieldrules.h"
+#include "programming/routes.h"
 
 #include <gtest/gtest.h>
 

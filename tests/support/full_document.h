@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/records.h"
+#include "programming/routes.h"
 
 #include <cstdio>
 #include <string>

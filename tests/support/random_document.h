@@ -5,8 +5,9 @@
 #pragma once
 
 #include "document/limits.h"
-#include "radios/builtin.h"
 #include "document/records.h"
+#include "programming/routes.h"
+#include "radios/builtin.h"
 #include "resources/stringtable.h"
 
 #include <cstdio>
