@@ -126,8 +126,8 @@ int PackAddressCode(std::uint8_t* dest, unsigned defaultSystemId, int kind, std:
     else if (result == 1)
         systemId = defaultSystemId;
     if (kind >= 1 && kind <= 4)
-        dest[0] =
-            static_cast<std::uint8_t>((systemId & 0x1F) | boardmemory::kAddressKindBits[kind]);
+        dest[0] = static_cast<std::uint8_t>((systemId & boardmemory::kAddressSystemMask) |
+                                            boardmemory::kAddressKindBits[kind]);
     PackBcd4(code, dest + 1);
     return consumed + static_cast<int>(SkipBlanks(text));
 }

@@ -4,6 +4,7 @@
 #include "document/limits.h"
 #include "programming/encodings.h"
 #include "radiolink/tarvodll.h"
+#include "radios/boardrecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,42 +14,25 @@ using namespace boardmemory;
 
 namespace {
 
-void PutWord24(std::uint8_t* dest, std::uint32_t value) {
-    dest[0] = static_cast<std::uint8_t>((value >> 16) & 0xFF);
-    dest[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-    dest[2] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-void PutWord16(std::uint8_t* dest, std::uint16_t value) {
-    dest[0] = static_cast<std::uint8_t>(value >> 8);
-    dest[1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-void FillPair(std::uint8_t* dest, bool on, std::uint8_t value) {
-    dest[0] = dest[1] = on ? value : 0x00;
-}
-
-void BuildHeader(std::uint8_t* h, const TBoardData& document) {
+void BuildHeader(std::uint8_t* bytes, const TBoardData& document) {
     const TGlobalData& g = document.Global;
-    FillPair(h + header::BusyDetect, g.BusyDetectCtcss == 1, 0xFF);
-    FillPair(h + header::Conventional, g.ConventionalOperation == 1, 0xFF);
-    h[header::MicrophoneAndModel] = static_cast<std::uint8_t>(
-        (g.ExtMicDelayed == 1 ? 0x01 : 0) |
-        (document.Product.ModelNumber.View().starts_with('P') ? 0x02 : 0));
-    h[header::DisconnectBeep] = g.DisableDisconnectBeep != 1 ? 0x01 : 0x00;
-    FillPair(h + header::ClearChannelAlert, g.ClearChannelAlert == 1, 0xFF);
-    FillPair(h + header::RadioKill, g.DisableRadioKill == 1, 0x03);
-    FillPair(h + header::UserProgramming, true,
-             static_cast<std::uint8_t>((g.DisableUserProgramming == 0 ? 0x01 : 0) |
-                                       (g.RestrictKeypadCalls == 0 ? 0x02 : 0)));
-    FillPair(h + header::Spare, false, 0x00);
-    FillPair(h + header::EndMark, true, 0xC3);
+    HeaderView<std::uint8_t> h(bytes);
+    h.Set(header::BusyDetectCtcss, g.BusyDetectCtcss == 1);
+    h.Set(header::ConventionalOn, g.ConventionalOperation == 1);
+    h.SetMicrophoneAndModel(g.ExtMicDelayed == 1,
+                            document.Product.ModelNumber.View().starts_with('P'));
+    h.Set(header::DisconnectBeepSounds, g.DisableDisconnectBeep != 1);
+    h.Set(header::ClearChannelAlertOn, g.ClearChannelAlert == 1);
+    h.Set(header::RadioKillDisabled, g.DisableRadioKill == 1);
+    h.SetUserProgramming(g.DisableUserProgramming == 0, g.RestrictKeypadCalls == 0);
+    h.Fill(header::Spare, 0x00);
+    h.SetEndMark();
 }
 
 // The last four characters of the PTT number, right-aligned in nibbles 0..3
 // of two bytes that start as FF FF.
 void PackPttNumber(std::uint8_t* dest, std::string_view number) {
-    dest[0] = dest[1] = 0xFF;
+    std::copy(kNoPttNumber.begin(), kNoPttNumber.end(), dest);
     const std::string_view last = number.substr(number.size() > 4 ? number.size() - 4 : 0);
     const int first = 4 - static_cast<int>(last.size());
     for (std::size_t i = 0; i < last.size(); ++i)
@@ -57,54 +41,51 @@ void PackPttNumber(std::uint8_t* dest, std::string_view number) {
 
 unsigned BankSystemId(const TBankData& bank) {
     unsigned systemId = 0;
-    if (std::sscanf(bank.SystemId.c_str(), "%u", &systemId) != 1 || systemId > 31)
+    if (std::sscanf(bank.SystemId.c_str(), "%u", &systemId) != 1 || systemId > limits::kMaxSystemId)
         return 0;
     return systemId;
 }
 
-std::uint8_t SecureSpeechCode(std::int32_t scrambler) {
-    // A value outside the list (the page stores -1 with nothing selected)
-    // means no secure speech.
+// The secure-speech mode of a stored line: a value outside the list (the
+// page stores -1 with nothing selected) means none, a larger one counts on.
+int SecureSpeechMode(std::int32_t scrambler) {
     if (scrambler < 0)
-        return kSecureSpeechCodes[0];
-    return kSecureSpeechCodes[scrambler % std::size(kSecureSpeechCodes)];
+        return 0;
+    return static_cast<int>(static_cast<std::size_t>(scrambler) % std::size(kSecureSpeechCodes));
 }
 
 void BuildBank(std::uint8_t* record, const TBankData& bank, const TOptionImage& image,
                int storedChannels) {
     const unsigned sid = BankSystemId(bank);
+    BankView<std::uint8_t> view(record);
+    view.SetName(bank.Name.View());
 
-    std::memset(record + bank::Name, ' ', bank::Name.Width);
-    const auto name = bank.Name.View().substr(0, bank::Name.Width);
-    std::memcpy(record + bank::Name, name.data(), name.size());
-
-    std::uint8_t* button = record + bank::ButtonData;
+    std::uint8_t* button = view.At(bank::ButtonData);
     if (bank.ButtonGroup == 1) {
-        record[bank::ButtonAction] = 0x0A;
+        view.SetButtonAction(bank::kButtonGroup);
         PackAddressCode(button, sid, addresskind::GroupAction, bank.ButtonPagingCode.View());
         std::memset(button + 3, 0x00, bank::ButtonData.Width - 3);
     } else if (bank.ButtonConnect == 1) {
-        record[bank::ButtonAction] = static_cast<std::uint8_t>(ClampRoute(bank.ButtonRoute & 0xFF));
-        PackDialString(button, bank.ButtonNumber.View(), record[bank::ButtonAction]);
+        view.SetButtonAction(static_cast<std::uint8_t>(ClampRoute(bank.ButtonRoute & 0xFF)));
+        PackDialString(button, bank.ButtonNumber.View(), view.ButtonAction());
     } else {
-        record[bank::ButtonAction] = 0xFF;
-        std::memset(button, 0xFF, bank::ButtonData.Width);
+        view.SetButtonAction(bank::kButtonNone);
+        view.Fill(bank::ButtonData, bank::kNoButtonData);
     }
-    record[bank::EmergencyOverride] = bank.EmergencyOverride == 1 ? 0xFF : 0x00;
-    record[bank::PriorityOverride] = bank.PriorityOverride == 1 ? 0xFF : 0x00;
-    record[bank::SecureSpeech] = SecureSpeechCode(bank.Scrambler);
-    PackAddressCode(record + bank::PrimaryAddress, sid, addresskind::PrimaryAddress,
+    view.Set(bank::EmergencyOverrideOn, bank.EmergencyOverride == 1);
+    view.Set(bank::PriorityOverrideOn, bank.PriorityOverride == 1);
+    view.SetSecureSpeech(SecureSpeechMode(bank.Scrambler));
+    PackAddressCode(view.At(bank::PrimaryAddress), sid, addresskind::PrimaryAddress,
                     bank.PagingCode.View());
 
-    std::uint8_t* ptt = record + bank::PttAction;
+    std::uint8_t* ptt = view.At(bank::PttAction);
     if (bank.PttGroup == 1) {
         PackAddressCode(ptt, sid, addresskind::GroupAction, bank.PttPagingCode.View());
     } else if (bank.PttConnect == 1) {
         ptt[0] = static_cast<std::uint8_t>(ClampRoute(bank.PttRoute & 0xFF) & 0x0F);
         PackPttNumber(ptt + 1, bank.PttNumber.View());
     } else {
-        ptt[0] = 0x0F;
-        ptt[1] = ptt[2] = 0x00;
+        view.SetPttNone();
     }
 
     // Receive groups: the first entry highest, then downwards.
@@ -115,18 +96,16 @@ void BuildBank(std::uint8_t* record, const TBankData& bank, const TOptionImage& 
         groups.remove_prefix(std::min(groups.size(), static_cast<std::size_t>(consumed)));
     }
     if (bank.HornAlert == 1)
-        record[bank::FirstReceiveGroup] |= 0xE0;
+        record[bank::FirstReceiveGroup] |= bank::kHornAlert;
 
-    std::size_t indices = 0;
     if (bank.Site != nullptr) {
         for (const auto& channel : bank.Site->Channels) {
-            if (indices == bank::ChannelIndices.Width)
+            if (view.ChannelCount() == bank::ChannelIndices.Width)
                 break;
             const int slot = FindChannel(image, EncodeChannel(*channel), storedChannels);
-            record[bank::ChannelIndices + indices++] = static_cast<std::uint8_t>(slot + 1);
+            view.AddChannelIndex(static_cast<std::uint8_t>(slot + 1));
         }
     }
-    record[bank::ChannelCount] = static_cast<std::uint8_t>(indices);
 }
 
 } // namespace
@@ -134,20 +113,21 @@ void BuildBank(std::uint8_t* record, const TBankData& bank, const TOptionImage& 
 void ClearImage(TOptionImage& image) {
     image.fill(0x00);
     std::fill_n(image.begin() + SpeedDial, SpeedDialSize, 0xFF);
-    std::fill_n(image.begin() + PttNumbers, PttNumberEntry * MaxBanks, 0xFF);
-    image[ChecksumHeader + checksumheader::Mark] = 0x0A;
+    for (int i = 0; i < MaxBanks; ++i)
+        std::copy(kNoPttNumber.begin(), kNoPttNumber.end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(PttNumbers + PttNumberEntry * i));
+    ChecksumHeaderView<std::uint8_t>(image.data() + ChecksumHeader).SetMark();
     std::fill_n(image.begin() + SpeedDialCopy, SpeedDialSize, 0xFF);
 }
 
 TChannelRecord EncodeChannel(const TRfChannel& channel) {
     TChannelRecord record{};
-    PutWord24(record.data() + channel::Transmit, EncodeFrequency(channel.TxFrequency.View()));
-    PutWord24(record.data() + channel::Receive, EncodeFrequency(channel.RxFrequency.View()));
-    PutWord16(record.data() + channel::TransmitTone, EncodeTone(channel.TxCtcss.View()));
-    PutWord16(record.data() + channel::ReceiveTone, EncodeTone(channel.RxCtcss.View()));
-    record[channel::SpacingAndQLift] = static_cast<std::uint8_t>(
-        (channel.Spacing20k == 1 ? 0x02 : 0) | (channel.Spacing25k == 1 ? 0x04 : 0) |
-        (channel.QLift == 1 ? 0x01 : 0));
+    ChannelView<std::uint8_t> view(record.data());
+    view.SetTransmit(EncodeFrequency(channel.TxFrequency.View()));
+    view.SetReceive(EncodeFrequency(channel.RxFrequency.View()));
+    view.SetTransmitTone(EncodeTone(channel.TxCtcss.View()));
+    view.SetReceiveTone(EncodeTone(channel.RxCtcss.View()));
+    view.SetSpacingAndQLift(channel.Spacing20k == 1, channel.Spacing25k == 1, channel.QLift == 1);
     return record;
 }
 
@@ -187,8 +167,8 @@ int BuildImage(TOptionImage& image, const TBoardData& document) {
         const auto esn = document.Global.EsnText.View().substr(0, checksumheader::Esn.Width);
         std::memcpy(image.data() + ChecksumHeader + checksumheader::Esn, esn.data(), esn.size());
     }
-    image[ChecksumHeader + checksumheader::BankCount] =
-        static_cast<std::uint8_t>(document.Banks.Count() & 0xFF);
+    ChecksumHeaderView<std::uint8_t>(image.data() + ChecksumHeader)
+        .SetBankCount(document.Banks.Count());
 
     int stored = 0;
     for (const auto& site : document.Sites) {

@@ -116,8 +116,12 @@ constexpr Field kAll[] = {Transmit, Receive, TransmitTone, ReceiveTone, SpacingA
 static_assert(Spare.End() == ChannelSize);
 } // namespace channel
 
-// The top three bits of an address code by its kind: empty, receive group,
-// group action, reserved, primary address.
+// An address code: three bytes, the first holding the code's kind in its
+// top three bits and the system ID in the others, then four BCD digits.
+constexpr std::uint8_t kAddressKindMask = 0xE0;
+constexpr std::uint8_t kAddressSystemMask = 0x1F;
+// The kind bits by kind: empty, receive group, group action, reserved,
+// primary address.
 constexpr std::uint8_t kAddressKindBits[] = {0x00, 0x80, 0xC0, 0xA0, 0xE0};
 // The secure-speech byte of each mode: off, mode 1 .. mode 4.
 constexpr std::uint8_t kSecureSpeechCodes[] = {0x01, 0x00, 0x04, 0x02, 0x06};

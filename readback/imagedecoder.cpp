@@ -4,6 +4,7 @@
 #include "document/limits.h"
 #include "programming/encodings.h"
 #include "radiolink/modeltable.h"
+#include "radios/boardrecords.h"
 #include "readback/imagefields.h"
 #include "readback/sites.h"
 #include "resources/stringtable.h"
@@ -125,47 +126,53 @@ class Decoder {
     }
     std::string At(std::size_t address) const { return FieldAt(address).Describe(); }
 
-    // A pair of bytes that is either `on on` (1) or 00 00 (0).
-    std::int32_t Pair(std::size_t at, std::uint8_t on) {
-        if (image_[at] == on && image_[at + 1] == on)
-            return 1;
-        Check(image_[at] == 0 && image_[at + 1] == 0, At(at),
-              Hex(&image_[at], 2) + " is neither " + Hex(&on, 1) + " " + Hex(&on, 1) +
-                  " nor 00 00");
-        return 0;
+    // A flag of two bytes, `on on` (1) or 00 00 (0).
+    std::int32_t Flag(const RecordView<const std::uint8_t>& view, std::size_t base,
+                      const PairFlag& flag) {
+        const auto value = view.Get(flag);
+        Check(value.has_value(), At(base + flag.Where),
+              Hex(view.At(flag.Where), 2) + " is neither " + Hex(&flag.On, 1) + " " +
+                  Hex(&flag.On, 1) + " nor 00 00");
+        return value.value_or(false) ? 1 : 0;
     }
-    std::int32_t Byte(std::size_t at, std::uint8_t on, std::uint8_t off) {
-        if (image_[at] == on)
-            return 1;
-        Check(image_[at] == off, At(at),
-              Hex(&image_[at], 1) + " is neither " + Hex(&on, 1) + " nor " + Hex(&off, 1));
-        return 0;
+    // A flag of one byte, `on` (1) or `off` (0).
+    std::int32_t Flag(const RecordView<const std::uint8_t>& view, const std::string& where,
+                      const ByteFlag& flag) {
+        const auto value = view.Get(flag);
+        Check(value.has_value(), where,
+              Hex(view.At(flag.Where), 1) + " is neither " + Hex(&flag.On, 1) + " nor " +
+                  Hex(&flag.Off, 1));
+        return value.value_or(false) ? 1 : 0;
     }
 
     // Returns the model bit: the model number begins with 'P'.
     bool DecodeHeader(TGlobalData& g) {
-        const std::uint8_t* h = &image_[Header];
-        g.BusyDetectCtcss = Pair(Header + header::BusyDetect, 0xFF);
+        const HeaderView<const std::uint8_t> h(&image_[Header]);
+        g.BusyDetectCtcss = Flag(h, Header, header::BusyDetectCtcss);
         g.BusyDetectCarrier = 1 - g.BusyDetectCtcss;
-        g.ConventionalOperation = Pair(Header + header::Conventional, 0xFF);
-        const std::uint8_t options = h[header::MicrophoneAndModel];
-        Check((options & ~0x03) == 0, At(Header + header::MicrophoneAndModel),
+        g.ConventionalOperation = Flag(h, Header, header::ConventionalOn);
+        const std::uint8_t options = h.MicrophoneAndModel();
+        Check((options & ~(header::kMicrophoneDelayed | header::kModelBeginsWithP)) == 0,
+              At(Header + header::MicrophoneAndModel),
               Hex(&options, 1) + " sets bits no option uses");
-        g.ExtMicDelayed = options & 0x01;
+        g.ExtMicDelayed = (options & header::kMicrophoneDelayed) != 0 ? 1 : 0;
         g.ExtMicStandard = 1 - g.ExtMicDelayed;
-        g.DisableDisconnectBeep = 1 - Byte(Header + header::DisconnectBeep, 0x01, 0x00);
-        g.ClearChannelAlert = Pair(Header + header::ClearChannelAlert, 0xFF);
-        g.DisableRadioKill = Pair(Header + header::RadioKill, 0x03);
-        const std::uint8_t* user = h + header::UserProgramming;
-        Check((user[0] & ~0x03) == 0 && user[1] == user[0], At(Header + header::UserProgramming),
-              Hex(user, 2) + " is not one value twice, bits 0 and 1 only");
-        g.DisableUserProgramming = (user[0] & 0x01) != 0 ? 0 : 1;
-        g.RestrictKeypadCalls = (user[0] & 0x02) != 0 ? 0 : 1;
-        Check(AllAre(h + header::Spare, header::Spare.Width, 0x00), At(Header + header::Spare),
-              Hex(h + header::Spare, 2) + " is not 00 00");
-        Check(AllAre(h + header::EndMark, header::EndMark.Width, 0xC3),
-              At(Header + header::EndMark), Hex(h + header::EndMark, 2) + " is not C3 C3");
-        return (options & 0x02) != 0;
+        g.DisableDisconnectBeep =
+            1 - Flag(h, At(Header + header::DisconnectBeep), header::DisconnectBeepSounds);
+        g.ClearChannelAlert = Flag(h, Header, header::ClearChannelAlertOn);
+        g.DisableRadioKill = Flag(h, Header, header::RadioKillDisabled);
+        const auto user = h.UserProgramming();
+        Check(user.has_value(), At(Header + header::UserProgramming),
+              Hex(h.At(header::UserProgramming), 2) + " is not one value twice, bits 0 and 1 only");
+        g.DisableUserProgramming =
+            (user.value_or(0) & header::kUserProgrammingAllowed) != 0 ? 0 : 1;
+        g.RestrictKeypadCalls = (user.value_or(0) & header::kKeypadCallsUnrestricted) != 0 ? 0 : 1;
+        Check(h.Holds(header::Spare, 0x00), At(Header + header::Spare),
+              Hex(h.At(header::Spare), 2) + " is not 00 00");
+        Check(h.EndMarked(), At(Header + header::EndMark),
+              Hex(h.At(header::EndMark), 2) + " is not " + Hex(&header::kEndMark, 1) + " " +
+                  Hex(&header::kEndMark, 1));
+        return (options & header::kModelBeginsWithP) != 0;
     }
 
     void ChooseProduct(TProductData& product, bool modelBit) {
@@ -203,8 +210,9 @@ class Decoder {
 
     void DecodeChecksumHeader(TGlobalData& g) {
         const std::uint8_t* area = &image_[ChecksumHeader];
-        Check(area[checksumheader::Mark] == 0x0A, At(ChecksumHeader + checksumheader::Mark),
-              Hex(area + checksumheader::Mark, 1) + " is not 0A");
+        const ChecksumHeaderView<const std::uint8_t> head(area);
+        Check(head.Marked(), At(ChecksumHeader + checksumheader::Mark),
+              Hex(area + checksumheader::Mark, 1) + " is not " + Hex(&checksumheader::kMark, 1));
         const std::uint8_t* esn = area + checksumheader::Esn;
         const std::size_t width = checksumheader::Esn.Width;
         const std::size_t length =
@@ -218,7 +226,7 @@ class Decoder {
         g.VerifyEsn = length > 0 ? 1 : 0;
         Check(AllAre(area + checksumheader::Spare, checksumheader::Spare.Width, 0x00),
               At(ChecksumHeader + checksumheader::Spare), "is not 00 00 00");
-        bankCount_ = area[checksumheader::BankCount];
+        bankCount_ = head.BankCount();
         Check(bankCount_ <= limits::kMaxBanks, At(ChecksumHeader + checksumheader::BankCount),
               std::to_string(bankCount_) + " banks; a document holds at most " +
                   std::to_string(limits::kMaxBanks));
@@ -249,20 +257,22 @@ class Decoder {
                 Problem(where, "the same as channel record " + std::to_string(it->second + 1) +
                                    " (the builder stores each channel once)");
             TRfChannel channel;
+            const ChannelView<const std::uint8_t> view(r);
             const auto part = [&where](const Field& field) { return where + ", " + field.Name; };
-            channel.TxFrequency.Set(Frequency(r + channel::Transmit, part(channel::Transmit)));
-            channel.RxFrequency.Set(Frequency(r + channel::Receive, part(channel::Receive)));
-            channel.TxCtcss.Set(Tone(r + channel::TransmitTone, part(channel::TransmitTone)));
-            channel.RxCtcss.Set(Tone(r + channel::ReceiveTone, part(channel::ReceiveTone)));
-            const std::uint8_t flags = r[channel::SpacingAndQLift];
-            Check((flags & ~0x07) == 0 && (flags & 0x06) != 0x06, part(channel::SpacingAndQLift),
+            channel.TxFrequency.Set(
+                Frequency(view.Transmit(), view.At(channel::Transmit), part(channel::Transmit)));
+            channel.RxFrequency.Set(
+                Frequency(view.Receive(), view.At(channel::Receive), part(channel::Receive)));
+            channel.TxCtcss.Set(Tone(view.TransmitTone(), part(channel::TransmitTone)));
+            channel.RxCtcss.Set(Tone(view.ReceiveTone(), part(channel::ReceiveTone)));
+            const std::uint8_t flags = view.SpacingAndQLift();
+            Check(view.SpacingAndQLiftKnown(), part(channel::SpacingAndQLift),
                   Hex(&flags, 1) + " is not one spacing with or without Q-Lift");
-            channel.Spacing20k = (flags & 0x02) != 0 ? 1 : 0;
-            channel.Spacing25k = (flags & 0x04) != 0 && channel.Spacing20k == 0 ? 1 : 0;
+            channel.Spacing20k = view.Spacing20k() ? 1 : 0;
+            channel.Spacing25k = view.Spacing25k() && channel.Spacing20k == 0 ? 1 : 0;
             channel.Spacing12k5 = channel.Spacing20k == 0 && channel.Spacing25k == 0 ? 1 : 0;
-            channel.QLift = flags & 0x01;
-            Check(AllAre(r + channel::Spare, channel::Spare.Width, 0x00), part(channel::Spare),
-                  "is not 00 00 00 00");
+            channel.QLift = view.QLift() ? 1 : 0;
+            Check(view.Holds(channel::Spare, 0x00), part(channel::Spare), "is not 00 00 00 00");
             channels_.push_back(channel);
         }
     }
@@ -271,8 +281,8 @@ class Decoder {
         return std::string(what) + " " + std::to_string(index + 1);
     }
 
-    std::string Frequency(const std::uint8_t* bytes, const std::string& where) {
-        const std::uint32_t units = (std::uint32_t{bytes[0]} << 16) | (bytes[1] << 8) | bytes[2];
+    std::string Frequency(std::uint32_t units, const std::uint8_t* bytes,
+                          const std::string& where) {
         const std::string text = FrequencyText(units);
         Check(!text.empty() && CheckFreqSpec(text, 1, nullptr, 0) == 0, where,
               (text.empty() ? Hex(bytes, 3) : text + " MHz") +
@@ -280,8 +290,7 @@ class Decoder {
         return text;
     }
 
-    std::string Tone(const std::uint8_t* bytes, const std::string& where) {
-        const unsigned tenths = (unsigned{bytes[0]} << 8) | bytes[1];
+    std::string Tone(unsigned tenths, const std::string& where) {
         if (tenths == 0)
             return "None";
         static const std::vector<std::string> kTones = StringsFrom(strings::kTones);
@@ -299,7 +308,7 @@ class Decoder {
                             const std::string& where) {
         if (AllAre(code, 3, 0x00))
             return {};
-        if ((code[0] & 0xE0) != kAddressKindBits[kind]) {
+        if ((code[0] & kAddressKindMask) != kAddressKindBits[kind]) {
             Problem(where, Hex(code, 3) + " is not an address code of this kind");
             return {};
         }
@@ -308,7 +317,7 @@ class Decoder {
             Problem(where, Hex(code, 3) + " does not hold four BCD digits");
             return {};
         }
-        const unsigned system = code[0] & 0x1F;
+        const unsigned system = code[0] & kAddressSystemMask;
         if (system == systemId)
             return *digits;
         char text[16];
@@ -324,7 +333,7 @@ class Decoder {
             if (i >= banks) {
                 Check(AllAre(&image_[at], BankSize, 0x00), Numbered("bank record", i),
                       "holds bytes beyond the bank count");
-                Check(AllAre(&image_[ptt], PttNumberEntry, 0xFF), At(ptt),
+                Check(std::equal(kNoPttNumber.begin(), kNoPttNumber.end(), &image_[ptt]), At(ptt),
                       "set beyond the bank count");
                 continue;
             }
@@ -338,46 +347,40 @@ class Decoder {
                                 int index) {
         const std::string record = Numbered("bank record", index) + ", ";
         const auto where = [&record](const Field& field) { return record + field.Name; };
-        // The name, padded with spaces.
-        const std::uint8_t* name = r + bank::Name;
-        std::size_t length = bank::Name.Width;
-        while (length > 0 && name[length - 1] == ' ')
-            --length;
-        Check(std::find(name, name + length, 0x00) == name + length, where(bank::Name),
-              "holds a 00 byte");
-        b.Name.Set(std::string(reinterpret_cast<const char*>(name), length));
+        const BankView<const std::uint8_t> view(r);
+        // The name, padded with blanks.
+        const std::string_view name = view.Name();
+        Check(name.find('\0') == std::string_view::npos, where(bank::Name), "holds a 00 byte");
+        b.Name.Set(std::string(name));
 
         // The system ID is in the primary address, which is always of the
         // bank's own system.
         const std::uint8_t* primary = r + bank::PrimaryAddress;
         unsigned systemId = 0;
         if (!AllAre(primary, 3, 0x00) &&
-            (primary[0] & 0xE0) == kAddressKindBits[addresskind::PrimaryAddress])
-            systemId = primary[0] & 0x1F;
+            (primary[0] & kAddressKindMask) == kAddressKindBits[addresskind::PrimaryAddress])
+            systemId = primary[0] & kAddressSystemMask;
         b.SystemId.Set(systemId > 0 ? std::to_string(systemId) : "");
         b.PagingCode.Set(AddressCode(primary, addresskind::PrimaryAddress, systemId,
                                      where(bank::PrimaryAddress)));
 
         DecodeButton(b, r, systemId, record);
-        b.EmergencyOverride = Flag(r[bank::EmergencyOverride], where(bank::EmergencyOverride));
-        b.PriorityOverride = Flag(r[bank::PriorityOverride], where(bank::PriorityOverride));
-        const auto code = std::find(std::begin(kSecureSpeechCodes), std::end(kSecureSpeechCodes),
-                                    r[bank::SecureSpeech]);
-        Check(code != std::end(kSecureSpeechCodes), where(bank::SecureSpeech),
+        b.EmergencyOverride = Flag(view, where(bank::EmergencyOverride), bank::EmergencyOverrideOn);
+        b.PriorityOverride = Flag(view, where(bank::PriorityOverride), bank::PriorityOverrideOn);
+        const auto mode = view.SecureSpeech();
+        Check(mode.has_value(), where(bank::SecureSpeech),
               Hex(r + bank::SecureSpeech, 1) + " is not a secure speech code");
-        b.Scrambler = code != std::end(kSecureSpeechCodes)
-                          ? static_cast<std::int32_t>(code - std::begin(kSecureSpeechCodes))
-                          : 0;
+        b.Scrambler = mode.value_or(0);
         DecodePtt(b, r + bank::PttAction, pttEntry, systemId, record);
         DecodeReceiveGroups(b, r + bank::ReceiveGroups, systemId, where(bank::ReceiveGroups));
 
         std::vector<int> slots;
-        const int count = r[bank::ChannelCount];
+        const int count = view.ChannelCount();
         Check(count <= limits::kMaxChannelsPerSite, where(bank::ChannelCount),
               std::to_string(count) + " channels; a site holds at most " +
                   std::to_string(limits::kMaxChannelsPerSite));
         for (std::size_t k = 0; k < bank::ChannelIndices.Width; ++k) {
-            const int entry = r[bank::ChannelIndices + k];
+            const int entry = view.ChannelIndex(k);
             if (static_cast<int>(k) >= count) {
                 Check(entry == 0, where(bank::ChannelIndices), "set beyond the channel count");
                 continue;
@@ -392,27 +395,23 @@ class Decoder {
         return slots;
     }
 
-    std::int32_t Flag(std::uint8_t byte, const std::string& where) {
-        Check(byte == 0xFF || byte == 0x00, where, Hex(&byte, 1) + " is neither FF nor 00");
-        return byte == 0xFF ? 1 : 0;
-    }
-
     void DecodeButton(TBankData& b, const std::uint8_t* r, unsigned systemId,
                       const std::string& where) {
         b.ButtonGroup = b.ButtonConnect = b.ButtonNone = 0;
-        const std::uint8_t action = r[bank::ButtonAction];
+        const std::uint8_t action = BankView<const std::uint8_t>(r).ButtonAction();
         const std::uint8_t* data = r + bank::ButtonData;
         const std::size_t width = bank::ButtonData.Width;
         const std::string dataWhere = where + bank::ButtonData.Name;
-        if (action == 0x0A) {
+        if (action == bank::kButtonGroup) {
             b.ButtonGroup = 1;
             b.ButtonPagingCode.Set(
                 AddressCode(data, addresskind::GroupAction, systemId, dataWhere));
             Check(AllAre(data + 3, width - 3, 0x00), dataWhere,
                   "bytes after the group's code are not 00");
-        } else if (action == 0xFF) {
+        } else if (action == bank::kButtonNone) {
             b.ButtonNone = 1;
-            Check(AllAre(data, width, 0xFF), dataWhere, "set although the button has no action");
+            Check(AllAre(data, width, bank::kNoButtonData), dataWhere,
+                  "set although the button has no action");
         } else if (IsRouteDigit(action)) {
             b.ButtonConnect = 1;
             b.ButtonRoute = action;
@@ -429,16 +428,17 @@ class Decoder {
     void DecodePtt(TBankData& b, const std::uint8_t* p, const std::uint8_t* entry,
                    unsigned systemId, const std::string& where) {
         b.PttGroup = b.PttConnect = b.PttNone = 0;
-        const bool tableSet = !AllAre(entry, PttNumberEntry, 0xFF);
+        const bool tableSet = !std::equal(kNoPttNumber.begin(), kNoPttNumber.end(), entry);
         const std::string actionWhere = where + bank::PttAction.Name;
-        if (p[0] == 0x0F && p[1] == 0x00 && p[2] == 0x00) {
+        if (std::equal(bank::kPttNone.begin(), bank::kPttNone.end(), p)) {
             b.PttNone = 1;
             Check(!tableSet, actionWhere, "a PTT number is listed for a bank without one");
             return;
         }
         // A Connect action keeps its number in the PTT number table too; a
         // Group code holds no F nibble.
-        const bool connect = tableSet || (p[1] == 0xFF && p[2] == 0xFF);
+        const bool connect =
+            tableSet || std::equal(kNoPttNumber.begin(), kNoPttNumber.end(), p + 1);
         if (!connect) {
             b.PttGroup = 1;
             b.PttPagingCode.Set(AddressCode(p, addresskind::GroupAction, systemId, actionWhere));
@@ -461,12 +461,12 @@ class Decoder {
         std::uint8_t first[3] = {groups[highest], groups[highest + 1], groups[highest + 2]};
         // Horn Alert sets the top bits of the first group's code: with the
         // group present they read as its kind, with none as a bare E0.
-        if ((first[0] & 0xE0) == 0xE0) {
+        if ((first[0] & bank::kHornAlert) == bank::kHornAlert) {
             b.HornAlert = 1;
-            first[0] = (first[0] & 0x1F) == 0 && first[1] == 0 && first[2] == 0
+            first[0] = (first[0] & kAddressSystemMask) == 0 && first[1] == 0 && first[2] == 0
                            ? 0x00
                            : static_cast<std::uint8_t>(kAddressKindBits[addresskind::ReceiveGroup] |
-                                                       (first[0] & 0x1F));
+                                                       (first[0] & kAddressSystemMask));
         }
         std::vector<std::string> entries;
         for (int k = 0; k < 4; ++k) {
@@ -536,7 +536,8 @@ std::vector<std::string> DescribeBoardContent(const TOptionImage& image) {
                 "first: " + problems.front()->Text()};
     const TBoardData& d = *decoded.Document;
     const bool modelBit =
-        (image[boardmemory::Header + boardmemory::header::MicrophoneAndModel] & 0x02) != 0;
+        (HeaderView<const std::uint8_t>(image.data() + boardmemory::Header).MicrophoneAndModel() &
+         boardmemory::header::kModelBeginsWithP) != 0;
     return {"a configuration: " + std::to_string(d.Sites.Count()) + " site(s), " +
                 std::to_string(d.Banks.Count()) + " bank(s), checksum good",
             std::string("product: the image names none; it holds only that the model number ") +
