@@ -11,19 +11,7 @@ namespace fields {
 
 namespace {
 
-// One reading of each group of three radio buttons: the first button that
-// is set, in the order the editors set them, wins (as the dialog shows it,
-// the last of several set buttons is the checked one).
-std::int32_t OneOfThree(std::int32_t first, std::int32_t second, std::int32_t third,
-                        std::int32_t fallback) {
-    if (first == 1)
-        return 0;
-    if (second == 1)
-        return 1;
-    if (third == 1)
-        return 2;
-    return fallback;
-}
+using buttons::FirstOfThree;
 
 std::vector<std::string> Texts(std::initializer_list<const char*> texts) {
     return {texts.begin(), texts.end()};
@@ -35,8 +23,16 @@ bool IsFrequency(std::string_view text) {
 bool IsTone(std::string_view text) {
     return text.empty() || IsToneText(text);
 }
+constexpr const char* kDigits = "0-9";
+constexpr const char* kDialCharacters = "0-9()-";
 bool Digits(std::string_view text) {
-    return OnlyCharacters(text, "0-9");
+    return OnlyCharacters(text, kDigits);
+}
+
+// A text field whose editor takes only `characters`.
+template <typename Record> Field<Record> Typed(Field<Record> field, const char* characters) {
+    field.Characters = characters;
+    return field;
 }
 
 std::string Upper(std::string_view text) {
@@ -112,14 +108,6 @@ Field<Record> ValueField(const char* key, const char* label, Kind kind,
 
 } // namespace
 
-std::int32_t PttAction(const TBankData& bank) {
-    return OneOfThree(bank.PttGroup, bank.PttConnect, bank.PttNone, None);
-}
-
-std::int32_t ButtonAction(const TBankData& bank) {
-    return OneOfThree(bank.ButtonGroup, bank.ButtonConnect, bank.ButtonNone, None);
-}
-
 std::string Capitalized(const char* label) {
     std::string text = label;
     if (!text.empty())
@@ -162,7 +150,7 @@ const std::vector<Field<TGlobalData>>& GeneralFields() {
                       VALUE_OF(G, DisableRadioKill)),
         ValueField<G>(
             "busyChannelDetect", "busy channel detect", Kind::OneOf,
-            [](const G& g) { return OneOfThree(g.BusyDetectCtcss, g.BusyDetectCarrier, 0, 1); },
+            [](const G& g) { return FirstOfThree(g.BusyDetectCtcss, g.BusyDetectCarrier, 0, 1); },
             [](G& g, std::int32_t v) {
                 g.BusyDetectCtcss = v == 0;
                 g.BusyDetectCarrier = v == 1;
@@ -176,7 +164,7 @@ const std::vector<Field<TGlobalData>>& GeneralFields() {
                       VALUE_OF(G, RestrictKeypadCalls)),
         ValueField<G>(
             "externalMicrophone", "external microphone", Kind::OneOf,
-            [](const G& g) { return OneOfThree(g.ExtMicDelayed, g.ExtMicStandard, 0, 1); },
+            [](const G& g) { return FirstOfThree(g.ExtMicDelayed, g.ExtMicStandard, 0, 1); },
             [](G& g, std::int32_t v) {
                 g.ExtMicDelayed = v == 0;
                 g.ExtMicStandard = v == 1;
@@ -217,7 +205,7 @@ const std::vector<Field<TRfChannel>>& ChannelFields() {
                         "spacing", "spacing", Kind::OneOf,
                         // The editor sets its buttons 12.5, 20, 25 in turn: the last set one shows.
                         [](const C& c) {
-                            return 2 - OneOfThree(c.Spacing25k, c.Spacing20k, c.Spacing12k5, 2);
+                            return 2 - FirstOfThree(c.Spacing25k, c.Spacing20k, c.Spacing12k5, 2);
                         },
                         [](C& c, std::int32_t v) {
                             c.Spacing12k5 = v == 0;
@@ -240,10 +228,12 @@ const std::vector<Field<TBankData>>& BankFields() {
     static const auto actions = [] { return Texts({"Group", "Connect", "None"}); };
     static const std::vector<Field<B>> kFields = {
         TextField<B>("name", "name", limits::kBankName, TEXT_OF(B, Name)),
-        TextField<B>("systemId", "system ID", limits::kSystemId, TEXT_OF(B, SystemId),
-                     IsValidSystemId, "a number from 0 to " + kSystem),
-        TextField<B>("pagingCode", "paging code", limits::kPrimaryPagingCode,
-                     TEXT_OF(B, PagingCode), Digits, "digits only"),
+        Typed(TextField<B>("systemId", "system ID", limits::kSystemId, TEXT_OF(B, SystemId),
+                           IsValidSystemId, "a number from 0 to " + kSystem),
+              kDigits),
+        Typed(TextField<B>("pagingCode", "paging code", limits::kPrimaryPagingCode,
+                           TEXT_OF(B, PagingCode), Digits, "digits only"),
+              kDigits),
         [] {
             Field<B> site{};
             site.Key = "site";
@@ -269,7 +259,7 @@ const std::vector<Field<TBankData>>& BankFields() {
                          ") and '-', separated by ';'"),
         WithButtons(ValueField<B>(
                         "action", "PTT action", Kind::OneOf,
-                        [](const B& b) { return PttAction(b); },
+                        [](const B& b) -> std::int32_t { return buttons::PttAction(b); },
                         [](B& b, std::int32_t v) {
                             b.PttGroup = v == 0;
                             b.PttConnect = v == 1;
@@ -280,11 +270,12 @@ const std::vector<Field<TBankData>>& BankFields() {
         TextField<B>("pagingCode", "PTT paging code", limits::kActionPagingCode,
                      TEXT_OF(B, PttPagingCode), IsValidPageCode, kPageCode, "ptt"),
         ValueField<B>("route", "PTT route", Kind::Route, VALUE_OF(B, PttRoute), nullptr, "ptt"),
-        TextField<B>("number", "PTT number", limits::kPttNumber, TEXT_OF(B, PttNumber), Digits,
-                     "digits only", "ptt"),
+        Typed(TextField<B>("number", "PTT number", limits::kPttNumber, TEXT_OF(B, PttNumber),
+                           Digits, "digits only", "ptt"),
+              kDigits),
         WithButtons(ValueField<B>(
                         "action", "button action", Kind::OneOf,
-                        [](const B& b) { return ButtonAction(b); },
+                        [](const B& b) -> std::int32_t { return buttons::ButtonAction(b); },
                         [](B& b, std::int32_t v) {
                             b.ButtonGroup = v == 0;
                             b.ButtonConnect = v == 1;
@@ -296,8 +287,10 @@ const std::vector<Field<TBankData>>& BankFields() {
                      TEXT_OF(B, ButtonPagingCode), IsValidPageCode, kPageCode, "button"),
         ValueField<B>("route", "button route", Kind::Route, VALUE_OF(B, ButtonRoute), nullptr,
                       "button"),
-        TextField<B>("number", "button number", limits::kButtonNumber, TEXT_OF(B, ButtonNumber),
-                     IsDialString, "digits, parentheses and hyphens", "button"),
+        Typed(TextField<B>("number", "button number", limits::kButtonNumber,
+                           TEXT_OF(B, ButtonNumber), IsDialString,
+                           "digits, parentheses and hyphens", "button"),
+              kDialCharacters),
     };
     return kFields;
 }

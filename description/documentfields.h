@@ -5,10 +5,12 @@
 // alike; a new option of a record is one line here.
 #pragma once
 
+#include "document/buttongroups.h"
 #include "document/records.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,9 @@ template <typename Record> struct Field {
     std::size_t Holds = 0;
     bool (*Valid)(std::string_view) = nullptr;
     std::string Rule; // the check in words
+    // The only characters its editor lets be typed ("0-9"), when it takes
+    // only some.
+    const char* Characters = nullptr;
     // How the editor turns typed text into the field's (the ESN's capitals).
     std::string (*Typed)(std::string_view) = nullptr;
     // A text field's bytes.
@@ -68,11 +73,6 @@ const std::vector<Field<TRfChannel>>& ChannelFields();
 // A bank's fields but its site, which refers to a site of the document.
 const std::vector<Field<TBankData>>& BankFields();
 
-// The one reading of each group of three radio buttons.
-enum Action { Group = 0, Connect = 1, None = 2 };
-std::int32_t PttAction(const TBankData& bank);
-std::int32_t ButtonAction(const TBankData& bank);
-
 // The text a one-of field shows for its value. A value outside the choices
 // (a secure-speech line never chosen) reads as the first, as the image
 // builder writes it.
@@ -83,6 +83,18 @@ std::string ChoiceText(const Field<Record>& field, const Record& record) {
     if (value >= 0 && static_cast<std::size_t>(value) < choices.size())
         return choices[static_cast<std::size_t>(value)];
     return choices.front();
+}
+
+// The described field of `list` with this key (in `group`'s object, when
+// one is named): the editors take its limits, rules and choices here.
+template <typename Record>
+const Field<Record>& Described(const std::vector<Field<Record>>& list, std::string_view key,
+                               const char* group = nullptr) {
+    for (const auto& field : list)
+        if (key == field.Key && (group == nullptr) == (field.Group == nullptr) &&
+            (group == nullptr || std::string_view(group) == field.Group))
+            return field;
+    throw std::logic_error("no described field " + std::string(key));
 }
 
 // A label at the start of a line or a heading: its first letter upper case.

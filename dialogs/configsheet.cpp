@@ -1,5 +1,7 @@
 #include "dialogs/configsheet.h"
 
+#include "description/documentfields.h"
+
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/listfill.h"
 #include "dialogs/rules.h"
@@ -75,6 +77,22 @@ void SelectRoute(QComboBox* routes, std::int32_t route) {
 // The characters of a dial string.
 constexpr const char* kDialCharacters = "0-9()-";
 
+// A field of a bank as the description has it: the page takes its limit
+// and the characters it admits there.
+const fields::Field<TBankData>& BankField(const char* key, const char* group = nullptr) {
+    return fields::Described(fields::BankFields(), key, group);
+}
+int Holds(const fields::Field<TBankData>& field) {
+    return static_cast<int>(field.MaxLength);
+}
+// Whether an edit holds only the characters its field admits.
+FieldCheck Characters(const QLineEdit* edit, const fields::Field<TBankData>& field) {
+    return CheckCharactersField(Text(edit, Holds(field)), field.Characters);
+}
+int EsnLength() {
+    return static_cast<int>(fields::Described(fields::GeneralFields(), "esn").MaxLength);
+}
+
 QString Report(int messageId) {
     QString text = StringText(messageId);
     if (messageId == strings::kOutOfRange)
@@ -129,7 +147,7 @@ TGlobalDlg::TGlobalDlg(QWidget* parent, TBoardData& document) : TPropertyPage(pa
 
     auto* identification = new QGroupBox(tr("Radio &Identification"), this);
     verifyEsn_ = Named(new QCheckBox(tr("Verify ESN:"), identification), "verifyEsn");
-    esn_ = RuleEdit(identification, "esn", limits::kEsn, FilterEsnInput);
+    esn_ = RuleEdit(identification, "esn", EsnLength(), FilterEsnInput);
     auto* idLayout = new QHBoxLayout(identification);
     idLayout->addWidget(verifyEsn_);
     idLayout->addWidget(esn_);
@@ -169,7 +187,7 @@ void TGlobalDlg::SetupWindow() {
 
 void TGlobalDlg::Apply() {
     TGlobalData& g = document_.Global;
-    g.EsnText.Set(Text(esn_, limits::kEsn));
+    g.EsnText.Set(Text(esn_, EsnLength()));
     g.VerifyEsn = Flag(verifyEsn_);
     g.ConventionalOperation = Flag(conventional_);
     g.ClearChannelAlert = Flag(clearChannelAlert_);
@@ -199,12 +217,14 @@ TBankDlg::TBankDlg(QWidget* parent, TBoardData& document) : TPropertyPage(parent
 
     auto* nameBox = new QGroupBox(tr("Channel &Name"), this);
     // Any text that fits is a channel name.
-    name_ = TextEdit(nameBox, "name", limits::kBankName);
+    name_ = TextEdit(nameBox, "name", Holds(BankField("name")));
     (new QVBoxLayout(nameBox))->addWidget(name_);
 
     auto* addressBox = new QGroupBox(tr("Primary &Address"), this);
-    systemId_ = RuleEdit(addressBox, "systemId", limits::kSystemId, Only("0-9"));
-    pagingCode_ = RuleEdit(addressBox, "pagingCode", limits::kPrimaryPagingCode, Only("0-9"));
+    systemId_ = RuleEdit(addressBox, "systemId", Holds(BankField("systemId")),
+                         Only(BankField("systemId").Characters));
+    pagingCode_ = RuleEdit(addressBox, "pagingCode", Holds(BankField("pagingCode")),
+                           Only(BankField("pagingCode").Characters));
     auto* addressForm = new QFormLayout(addressBox);
     addressForm->addRow(tr("System ID:"), systemId_);
     addressForm->addRow(tr("Paging Code:"), pagingCode_);
@@ -222,8 +242,7 @@ TBankDlg::TBankDlg(QWidget* parent, TBoardData& document) : TPropertyPage(parent
 
     auto actionBox = [this](const QString& title, const char* prefix, QRadioButton*& group,
                             QRadioButton*& connectButton, QRadioButton*& none, QLineEdit*& code,
-                            QComboBox*& route, QLineEdit*& number, std::size_t numberLength,
-                            const char* numberCharacters) {
+                            QComboBox*& route, QLineEdit*& number) {
         auto* box = new QGroupBox(title, this);
         const std::string p(prefix);
         group = Named(new QRadioButton(tr("Group"), box), (p + "Group").c_str());
@@ -232,10 +251,12 @@ TBankDlg::TBankDlg(QWidget* parent, TBoardData& document) : TPropertyPage(parent
         auto* buttons = new QButtonGroup(box);
         for (QRadioButton* button : {group, connectButton, none})
             buttons->addButton(button);
-        code = RuleEdit(box, (p + "PagingCode").c_str(), limits::kActionPagingCode,
+        code = RuleEdit(box, (p + "PagingCode").c_str(), Holds(BankField("pagingCode", prefix)),
                         Picture(CouldBecomePageCode));
         route = Named(new QComboBox(box), (p + "Route").c_str());
-        number = RuleEdit(box, (p + "Number").c_str(), numberLength, Only(numberCharacters));
+        const auto& numberField = BankField("number", prefix);
+        number =
+            RuleEdit(box, (p + "Number").c_str(), Holds(numberField), Only(numberField.Characters));
         auto* radios = new QHBoxLayout;
         radios->addWidget(group);
         radios->addWidget(connectButton);
@@ -248,14 +269,13 @@ TBankDlg::TBankDlg(QWidget* parent, TBoardData& document) : TPropertyPage(parent
         return box;
     };
     auto* ptt = actionBox(tr("PTT Action"), "ptt", pttGroup_, pttConnect_, pttNone_, pttPagingCode_,
-                          pttRoute_, pttNumber_, limits::kPttNumber, "0-9");
+                          pttRoute_, pttNumber_);
     auto* button = actionBox(tr("Button Action"), "button", buttonGroup_, buttonConnect_,
-                             buttonNone_, buttonPagingCode_, buttonRoute_, buttonNumber_,
-                             limits::kButtonNumber, kDialCharacters);
+                             buttonNone_, buttonPagingCode_, buttonRoute_, buttonNumber_);
 
     auto* groupsBox = new QGroupBox(tr("Receive &Groups"), this);
-    receiveGroups_ =
-        RuleEdit(groupsBox, "receiveGroups", limits::kReceiveGroups, Picture(CouldBecomeJoinCode));
+    receiveGroups_ = RuleEdit(groupsBox, "receiveGroups", Holds(BankField("receiveGroups")),
+                              Picture(CouldBecomeJoinCode));
     (new QVBoxLayout(groupsBox))->addWidget(receiveGroups_);
 
     auto* options = new QVBoxLayout;
@@ -370,39 +390,41 @@ void TBankDlg::Store(int bank) {
     if (bank < 0 || bank >= document_.Banks.Count())
         return;
     TBankData& b = document_.Banks[bank];
-    b.Name.Set(Text(name_, limits::kBankName));
-    b.SystemId.Set(Text(systemId_, limits::kSystemId));
-    b.PagingCode.Set(Text(pagingCode_, limits::kPrimaryPagingCode));
+    b.Name.Set(Text(name_, Holds(BankField("name"))));
+    b.SystemId.Set(Text(systemId_, Holds(BankField("systemId"))));
+    b.PagingCode.Set(Text(pagingCode_, Holds(BankField("pagingCode"))));
     b.Site = site_->currentIndex() >= 0 ? RecordFrom<TRfSite>(site_->currentData()) : nullptr;
     b.Scrambler = secureSpeech_->currentIndex();
     b.EmergencyOverride = Flag(emergencyOverride_);
     b.PriorityOverride = Flag(priorityOverride_);
     b.PttGroup = Flag(pttGroup_);
     b.PttNone = Flag(pttNone_);
-    b.PttPagingCode.Set(Text(pttPagingCode_, limits::kActionPagingCode));
+    b.PttPagingCode.Set(Text(pttPagingCode_, Holds(BankField("pagingCode", "ptt"))));
     b.ButtonGroup = Flag(buttonGroup_);
     b.ButtonConnect = Flag(buttonConnect_);
     b.ButtonNone = Flag(buttonNone_);
-    b.ButtonPagingCode.Set(Text(buttonPagingCode_, limits::kActionPagingCode));
+    b.ButtonPagingCode.Set(Text(buttonPagingCode_, Holds(BankField("pagingCode", "button"))));
     b.ButtonRoute = RouteOfLine(StoredText(buttonRoute_->currentText()));
-    b.ButtonNumber.Set(Text(buttonNumber_, limits::kButtonNumber));
-    b.ReceiveGroups.Set(Text(receiveGroups_, limits::kReceiveGroups));
+    b.ButtonNumber.Set(Text(buttonNumber_, Holds(BankField("number", "button"))));
+    b.ReceiveGroups.Set(Text(receiveGroups_, Holds(BankField("receiveGroups"))));
     b.HornAlert = Flag(hornAlert_);
     b.PttConnect = Flag(pttConnect_);
     b.PttRoute = RouteOfLine(StoredText(pttRoute_->currentText()));
-    b.PttNumber.Set(Text(pttNumber_, limits::kPttNumber));
+    b.PttNumber.Set(Text(pttNumber_, Holds(BankField("number", "ptt"))));
 }
 
 bool TBankDlg::FieldsValid() {
     const std::pair<QLineEdit*, FieldCheck> checks[] = {
-        {systemId_, CheckSystemIdField(Text(systemId_, limits::kSystemId))},
-        {pagingCode_, CheckCharactersField(Text(pagingCode_, limits::kPrimaryPagingCode), "0-9")},
-        {pttPagingCode_, CheckPageCodeField(Text(pttPagingCode_, limits::kActionPagingCode))},
-        {pttNumber_, CheckCharactersField(Text(pttNumber_, limits::kPttNumber), "0-9")},
-        {buttonPagingCode_, CheckPageCodeField(Text(buttonPagingCode_, limits::kActionPagingCode))},
-        {buttonNumber_,
-         CheckCharactersField(Text(buttonNumber_, limits::kButtonNumber), kDialCharacters)},
-        {receiveGroups_, CheckJoinCodeField(Text(receiveGroups_, limits::kReceiveGroups))},
+        {systemId_, CheckSystemIdField(Text(systemId_, Holds(BankField("systemId"))))},
+        {pagingCode_, Characters(pagingCode_, BankField("pagingCode"))},
+        {pttPagingCode_,
+         CheckPageCodeField(Text(pttPagingCode_, Holds(BankField("pagingCode", "ptt"))))},
+        {pttNumber_, Characters(pttNumber_, BankField("number", "ptt"))},
+        {buttonPagingCode_,
+         CheckPageCodeField(Text(buttonPagingCode_, Holds(BankField("pagingCode", "button"))))},
+        {buttonNumber_, Characters(buttonNumber_, BankField("number", "button"))},
+        {receiveGroups_,
+         CheckJoinCodeField(Text(receiveGroups_, Holds(BankField("receiveGroups"))))},
     };
     for (const auto& [edit, check] : checks) {
         if (check.Passed)

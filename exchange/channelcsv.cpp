@@ -1,6 +1,6 @@
 #include "exchange/channelcsv.h"
 
-#include "description/documentfields.h"
+#include "description/fieldwords.h"
 #include "document/limits.h"
 #include "document/windows1252.h"
 #include "exchange/csv.h"
@@ -53,25 +53,21 @@ std::string WithDecimalPoint(std::string text) {
     return text;
 }
 
+// Values as cells of a spreadsheet.
+std::string CellOfText(std::string_view text) {
+    return SpreadsheetText(DocumentTextToUtf8(text));
+}
+std::string AsItIs(std::string_view utf8) {
+    return std::string(utf8);
+}
+const fields::Words kCellWords{"yes", "no", "", CellOfText, AsItIs};
+
 // The cell of a channel's field. Every text and choice of a channel is a
 // number (a frequency, a tone, a spacing), written with the decimal mark
 // asked for.
 std::string CellText(const ChannelField& field, const TRfChannel& channel, bool decimalComma) {
-    std::string text;
-    switch (field.Type) {
-    case fields::Kind::Text:
-        text = SpreadsheetText(DocumentTextToUtf8(field.Text(channel)));
-        break;
-    case fields::Kind::Flag:
-        return field.Value(channel) != 0 ? "yes" : "no";
-    case fields::Kind::OneOf:
-        text = fields::ChoiceText(field, channel);
-        break;
-    case fields::Kind::Route:
-    case fields::Kind::Site:
-        return std::to_string(field.Value(channel));
-    }
-    return decimalComma ? WithDecimalComma(text) : text;
+    const std::string text = fields::Said(field, channel, kCellWords);
+    return decimalComma && field.Type != fields::Kind::Flag ? WithDecimalComma(text) : text;
 }
 
 // Column letters as spreadsheets show them: A..Z, AA...

@@ -1,6 +1,7 @@
 #include "programming/image.h"
 #include "programming/routes.h"
 
+#include "document/buttongroups.h"
 #include "document/limits.h"
 #include "programming/encodings.h"
 #include "radiolink/tarvodll.h"
@@ -61,11 +62,12 @@ void BuildBank(std::uint8_t* record, const TBankData& bank, const TOptionImage& 
     view.SetName(bank.Name.View());
 
     std::uint8_t* button = view.At(bank::ButtonData);
-    if (bank.ButtonGroup == 1) {
+    const buttons::Action buttonAction = buttons::ButtonAction(bank);
+    if (buttonAction == buttons::Group) {
         view.SetButtonAction(bank::kButtonGroup);
         PackAddressCode(button, sid, addresskind::GroupAction, bank.ButtonPagingCode.View());
         std::memset(button + 3, 0x00, bank::ButtonData.Width - 3);
-    } else if (bank.ButtonConnect == 1) {
+    } else if (buttonAction == buttons::Connect) {
         view.SetButtonAction(static_cast<std::uint8_t>(ClampRoute(bank.ButtonRoute & 0xFF)));
         PackDialString(button, bank.ButtonNumber.View(), view.ButtonAction());
     } else {
@@ -79,9 +81,10 @@ void BuildBank(std::uint8_t* record, const TBankData& bank, const TOptionImage& 
                     bank.PagingCode.View());
 
     std::uint8_t* ptt = view.At(bank::PttAction);
-    if (bank.PttGroup == 1) {
+    const buttons::Action pttAction = buttons::PttAction(bank);
+    if (pttAction == buttons::Group) {
         PackAddressCode(ptt, sid, addresskind::GroupAction, bank.PttPagingCode.View());
-    } else if (bank.PttConnect == 1) {
+    } else if (pttAction == buttons::Connect) {
         ptt[0] = static_cast<std::uint8_t>(ClampRoute(bank.PttRoute & 0xFF) & 0x0F);
         PackPttNumber(ptt + 1, bank.PttNumber.View());
     } else {
@@ -159,7 +162,9 @@ int BuildImage(TOptionImage& image, const TBoardData& document) {
 
     const int banks = std::min(document.Banks.Count(), MaxBanks);
     for (int i = 0; i < banks; ++i)
-        if (document.Banks[i].PttConnect != 0)
+        // The table lists the number of a bank whose PTT connects, as its
+        // PTT action reads; a group action lists none.
+        if (buttons::PttAction(document.Banks[i]) == buttons::Connect)
             PackPttNumber(image.data() + PttNumbers + PttNumberEntry * static_cast<std::size_t>(i),
                           document.Banks[i].PttNumber.View());
 

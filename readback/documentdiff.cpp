@@ -1,6 +1,6 @@
 #include "readback/documentdiff.h"
 
-#include "description/documentfields.h"
+#include "description/fieldwords.h"
 #include "document/windows1252.h"
 #include "resources/stringtable.h"
 
@@ -16,11 +16,13 @@ const char* kArrow = " \xE2\x86\x92 "; // " → "
 std::string Utf8(std::string_view text) {
     return DocumentTextForPeople(text);
 }
-std::string Shown(std::string_view text) {
-    return text.empty() ? std::string("(none)") : Utf8(text);
+std::string AsItIs(std::string_view utf8) {
+    return std::string(utf8);
 }
-std::string YesNo(std::int32_t flag) {
-    return flag == 1 ? "on" : "off";
+// Values as the diff names them.
+const fields::Words kDiffWords{"on", "off", "(none)", Utf8, AsItIs};
+std::string Shown(std::string_view text) {
+    return text.empty() ? std::string(kDiffWords.Empty) : Utf8(text);
 }
 
 class Differ {
@@ -52,24 +54,14 @@ class Differ {
             Line(where, field.Label, Value(field, x, a_), Value(field, y, b_));
     }
 
+    // A field's words; a bank's site with its position in the document.
     template <typename Record>
     static std::string Value(const fields::Field<Record>& field, const Record& record,
                              const TBoardData& document) {
-        switch (field.Type) {
-        case fields::Kind::Text:
-            return Shown(field.Text(record));
-        case fields::Kind::Flag:
-            return YesNo(field.Value(record));
-        case fields::Kind::OneOf:
-            return fields::ChoiceText(field, record);
-        case fields::Kind::Route:
-            return std::to_string(field.Value(record));
-        case fields::Kind::Site:
-            if constexpr (std::is_same_v<Record, TBankData>)
+        if constexpr (std::is_same_v<Record, TBankData>)
+            if (field.Type == fields::Kind::Site)
                 return SiteOf(document, record);
-            break;
-        }
-        return {};
+        return fields::Said(field, record, kDiffWords);
     }
 
     void Product() {

@@ -1,8 +1,6 @@
 #include "report/sheethtml.h"
 
-#include "programming/routes.h"
-
-#include "description/documentfields.h"
+#include "description/fieldwords.h"
 #include "document/windows1252.h"
 #include "platform/clock.h"
 #include "resources/stringtable.h"
@@ -37,12 +35,19 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// Values as the sheet shows them (HTML).
+std::string DocumentHtml(std::string_view text) {
+    return Escaped(DocumentTextToUtf8(text));
+}
+std::string PlainHtml(std::string_view utf8) {
+    return Escaped(utf8);
+}
+const fields::Words kSheetWords{"Yes",     "No", "&ndash;",         DocumentHtml,
+                                PlainHtml, true, "Set (not shown)", "None"};
+
 // A document text, or a dash when it is empty.
 std::string OrDash(std::string_view text) {
-    return text.empty() ? std::string("&ndash;") : Escaped(DocumentTextToUtf8(text));
-}
-const char* YesNo(std::int32_t flag) {
-    return flag == 1 ? "Yes" : "No";
+    return text.empty() ? std::string(kSheetWords.Empty) : DocumentHtml(text);
 }
 
 class Sheet {
@@ -103,27 +108,13 @@ class Sheet {
                         "<title>Configuration sheet</title></head><body>\n";
 };
 
-// A described field's value as the sheet shows it (HTML).
+// A described field's value; a bank's site by its name.
 template <typename Record>
 std::string Value(const fields::Field<Record>& field, const Record& record) {
-    switch (field.Type) {
-    case fields::Kind::Text:
-        if (field.Secret)
-            return field.Text(record).empty() ? "None" : "Set (not shown)";
-        return OrDash(field.Text(record));
-    case fields::Kind::Flag:
-        return YesNo(field.Value(record));
-    case fields::Kind::OneOf:
-        return Escaped(fields::ChoiceText(field, record));
-    case fields::Kind::Route:
-        return Escaped(RouteLine(field.Value(record)));
-    case fields::Kind::Site:
-        if constexpr (std::is_same_v<Record, TBankData>)
-            return record.Site != nullptr ? Escaped(DocumentTextToUtf8(record.Site->Name.View()))
-                                          : "None";
-        break;
-    }
-    return {};
+    if constexpr (std::is_same_v<Record, TBankData>)
+        if (field.Type == fields::Kind::Site)
+            return record.Site != nullptr ? DocumentHtml(record.Site->Name.View()) : "None";
+    return fields::Said(field, record, kSheetWords);
 }
 
 // Label-value rows of every described field.

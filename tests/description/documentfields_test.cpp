@@ -45,7 +45,7 @@ TEST(DocumentFields, OneReadingOfEachGroupEverywhere) {
     TBankData bank;
     bank.PttGroup = bank.PttConnect = 1;
     bank.PttNone = 0;
-    EXPECT_EQ(fields::PttAction(bank), fields::Group);
+    EXPECT_EQ(buttons::PttAction(bank), buttons::Group);
 }
 
 // Each described field has its own JSON key in its object, and the sheet

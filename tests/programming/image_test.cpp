@@ -207,6 +207,24 @@ TEST(Image, BankActionsAndAddresses) {
     EXPECT_EQ(Slice(image, PttNumbers, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xF1, 0x23}));
 }
 
+// A bank whose record sets two PTT buttons is built as its action reads
+// (the first set, Group): its number is not listed in the PTT number table,
+// which would make the board read the action as a connect call.
+TEST(Image, APttGroupReadsAsOneActionEverywhere) {
+    TBoardData document;
+    TBankData& both = AddBank(document);
+    both.PttNone = 0;
+    both.PttGroup = 1;
+    both.PttConnect = 1;
+    both.PttPagingCode.Set("1234");
+    both.PttNumber.Set("5550142");
+    TOptionImage image;
+    ASSERT_EQ(BuildImage(image, document), 0);
+    EXPECT_EQ(Slice(image, PttNumbers, 2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    EXPECT_EQ(Slice(image, Banks + bank::PttAction, 3),
+              (std::vector<std::uint8_t>{0xC0, 0x12, 0x34}));
+}
+
 TEST(Image, EsnOnlyWhenVerifiedAndBankCountBeyondSixteen) {
     TBoardData document;
     document.Global.EsnText.Set("ESN1234567");

@@ -1,5 +1,5 @@
 // zeltool show: a readable summary of a document.
-#include "description/documentfields.h"
+#include "description/fieldwords.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
 
@@ -8,28 +8,17 @@
 
 namespace {
 
-// A described field's value as the summary shows it.
-template <typename Record>
-std::string Value(const fields::Field<Record>& field, const Record& record) {
-    switch (field.Type) {
-    case fields::Kind::Text:
-        return field.Text(record).empty() ? "-" : Utf8(field.Text(record));
-    case fields::Kind::Flag:
-        return field.Value(record) == 1 ? "yes" : "no";
-    case fields::Kind::OneOf:
-        return fields::ChoiceText(field, record);
-    case fields::Kind::Route:
-    case fields::Kind::Site:
-        break;
-    }
-    return std::to_string(field.Value(record));
+// Values as the summary shows them.
+std::string AsItIs(std::string_view utf8) {
+    return std::string(utf8);
 }
+const fields::Words kSummary{"yes", "no", "-", Utf8, AsItIs};
 
 // An action as one phrase: "Group 1234", "Connect 5550142", "None".
 std::string ActionText(std::int32_t action, const TText<8>& pagingCode, std::string_view number) {
-    if (action == fields::Group)
+    if (action == buttons::Group)
         return "Group " + Utf8(pagingCode.View());
-    if (action == fields::Connect)
+    if (action == buttons::Connect)
         return "Connect " + Utf8(number);
     return "None";
 }
@@ -40,7 +29,8 @@ void Show(const TBoardData& d, std::ostream& out) {
         << (d.Product.Password.Empty() ? "" : "  (password protected)") << "\n";
     out << "Options:\n";
     for (const auto& field : fields::GeneralFields())
-        out << "  " << fields::Capitalized(field.Label) << ": " << Value(field, d.Global) << "\n";
+        out << "  " << fields::Capitalized(field.Label) << ": "
+            << fields::Said(field, d.Global, kSummary) << "\n";
     out << "Speed dial:\n";
     for (int i = 0; i < TSdData::kLocations; ++i)
         if (!d.SpeedDial.Number[i].Empty())
@@ -59,8 +49,8 @@ void Show(const TBoardData& d, std::ostream& out) {
             << (b.Site != nullptr ? Utf8(b.Site->Name.View()) : std::string("(none)"))
             << "  address " << (b.SystemId.Empty() ? "-" : Utf8(b.SystemId.View())) << "/"
             << (b.PagingCode.Empty() ? "-" : Utf8(b.PagingCode.View())) << "  PTT "
-            << ActionText(fields::PttAction(b), b.PttPagingCode, b.PttNumber.View()) << "  button "
-            << ActionText(fields::ButtonAction(b), b.ButtonPagingCode, b.ButtonNumber.View())
+            << ActionText(buttons::PttAction(b), b.PttPagingCode, b.PttNumber.View()) << "  button "
+            << ActionText(buttons::ButtonAction(b), b.ButtonPagingCode, b.ButtonNumber.View())
             << (b.ReceiveGroups.Empty() ? "" : "  groups " + Utf8(b.ReceiveGroups.View())) << "\n";
     }
 }
