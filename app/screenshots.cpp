@@ -3,11 +3,11 @@
 #include "app/zelwindow.h"
 #include "dialogs/configsheet.h"
 #include "dialogs/editchdlg.h"
+#include "dialogs/pgmstatdlg.h"
 #include "dialogs/productdlg.h"
 #include "dialogs/sitesdlg.h"
 #include "dialogs/smalldialogs.h"
 #include "document/zelfile.h"
-#include "dialogs/pgmstatdlg.h"
 #include "radiolink/server/radioserver.h"
 
 #include <QApplication>

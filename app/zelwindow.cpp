@@ -20,8 +20,8 @@
 #include "readback/imagedecoder.h"
 #include "readback/imagefields.h"
 #include "report/reportwriter.h"
-#include "report/sheethtml.h"
 #include "resources/stringtable.h"
+#include "sheet/sheethtml.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,12 +2,12 @@
 // carries out every menu command.
 #pragma once
 
+#include "dialogs/pgmstatdlg.h"
 #include "document/records.h"
 #include "document/zelfile.h"
 #include "programming/run.h"
-#include "dialogs/pgmstatdlg.h"
 #include "programminglog/programminglog.h"
-#include "report/sheethtml.h"
+#include "sheet/sheethtml.h"
 
 #include "app/core/recentfiles.h"
 

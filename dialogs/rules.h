@@ -55,4 +55,3 @@ FieldCheck CheckCharactersField(std::string_view text, std::string_view allowed)
 // refused unless the text can still be completed to a match.
 bool CouldBecomePageCode(std::string_view text);
 bool CouldBecomeJoinCode(std::string_view text);
-

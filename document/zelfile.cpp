@@ -1,8 +1,8 @@
 #include "document/zelfile.h"
 
+#include "document/objectstream.h"
 #include "platform/inputfile.h"
 #include "platform/memory.h"
-#include "document/objectstream.h"
 #include "platform/safefile.h"
 
 #include <cerrno>

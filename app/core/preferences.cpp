@@ -3,7 +3,6 @@
 #include "platform/inputfile.h"
 #include "platform/paths.h"
 
-
 std::filesystem::path UserPreferencesLocation() {
     const std::filesystem::path folder = UserConfigDirectory();
     return folder.empty() ? std::filesystem::path() : folder / "preferences";
@@ -19,4 +18,3 @@ UserPreferences ReadUserPreferences(const std::filesystem::path& file) {
     }
     return preferences;
 }
-

@@ -3,7 +3,7 @@
 #include "description/documentfields.h"
 #include "exchange/documentjson.h"
 #include "readback/documentdiff.h"
-#include "report/sheethtml.h"
+#include "sheet/sheethtml.h"
 
 #include <gtest/gtest.h>
 

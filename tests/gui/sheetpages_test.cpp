@@ -2,7 +2,7 @@
 // repeats its caption and column headings there, no heading or caption ends
 // a page, nothing is lost, and every page says "Page N of M".
 #include "report/reportwriter.h"
-#include "report/sheethtml.h"
+#include "sheet/sheethtml.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,13 @@
 
 std::string ExitStatusHelp() {
     std::string help = "Exit codes:";
-    for (const auto& [codes, text] : status::kTable)
-        help += std::string(" ") + codes + " " + text + ";";
+    for (const auto& meaning : status::kTable) {
+        if (meaning.Number == status::Differ)
+            continue; // diff's own, told after the list
+        help += " " + std::to_string(meaning.Number) + " " + meaning.Text + ";";
+        if (meaning.Number == status::Ok)
+            help += " 1..14, 100, 200 the radio-link result (see the README);";
+    }
     help.back() = '.';
     return help + " diff exits 0 when the two are the same and 1 when they differ.";
 }

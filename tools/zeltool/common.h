@@ -16,39 +16,46 @@
 #include <vector>
 
 // zeltool's exit statuses besides the radio-link library's result codes
-// (1..14, 100, 200), in one table; the help text is made from it.
+// (1..14, 100, 200): one table of name, number and meaning, from which the
+// constants and the help text are made.
 namespace status {
-constexpr int Ok = 0;
-constexpr int Differ = 1; // zeltool diff: the two differ
-constexpr int Usage = 64;
-constexpr int InvalidData = 65; // a document that cannot be programmed, or invalid JSON
-constexpr int CannotRead = 66;  // an input file missing, unreadable or refused
-constexpr int Internal = 70;    // a fault of zeltool itself
-constexpr int CannotWrite = 73;
-constexpr int Mismatch = 75;      // the board differs from the image
-constexpr int NotADocument = 76;  // the board's bytes do not decode into a document
-constexpr int WrongPassword = 77; // a locked document without its password
-constexpr int HungUp = 129;       // stopped because the terminal went away
-constexpr int Interrupted = 130;
-
 struct Meaning {
-    const char* Codes;
+    std::string_view Name;
+    int Number;
     const char* Text;
 };
 inline constexpr Meaning kTable[] = {
-    {"0", "success"},
-    {"1..14, 100, 200", "the radio-link result (see the README)"},
-    {"64", "usage"},
-    {"65", "invalid document or JSON"},
-    {"66", "input file missing, unreadable or refused"},
-    {"70", "an internal fault"},
-    {"73", "output file not written"},
-    {"75", "verification found differences"},
-    {"76", "the board holds no document's image (read)"},
-    {"77", "a password-protected document without its password"},
-    {"129", "stopped because the terminal went away (hang-up)"},
-    {"130", "interrupted"},
+    {"Ok", 0, "success"},
+    {"Differ", 1, "diff: the two differ"},
+    {"Usage", 64, "usage"},
+    {"InvalidData", 65, "invalid document or JSON"},
+    {"CannotRead", 66, "input file missing, unreadable or refused"},
+    {"Internal", 70, "an internal fault"},
+    {"CannotWrite", 73, "output file not written"},
+    {"Mismatch", 75, "verification found differences"},
+    {"NotADocument", 76, "the board holds no document's image (read)"},
+    {"WrongPassword", 77, "a password-protected document without its password"},
+    {"HungUp", 129, "stopped because the terminal went away (hang-up)"},
+    {"Interrupted", 130, "interrupted"},
 };
+consteval int Named(std::string_view name) {
+    for (const Meaning& meaning : kTable)
+        if (meaning.Name == name)
+            return meaning.Number;
+    throw "no such status";
+}
+constexpr int Ok = Named("Ok");
+constexpr int Differ = Named("Differ");
+constexpr int Usage = Named("Usage");
+constexpr int InvalidData = Named("InvalidData");
+constexpr int CannotRead = Named("CannotRead");
+constexpr int Internal = Named("Internal");
+constexpr int CannotWrite = Named("CannotWrite");
+constexpr int Mismatch = Named("Mismatch");
+constexpr int NotADocument = Named("NotADocument");
+constexpr int WrongPassword = Named("WrongPassword");
+constexpr int HungUp = Named("HungUp");
+constexpr int Interrupted = Named("Interrupted");
 } // namespace status
 
 // The help text's sentence on exit statuses.

@@ -2,7 +2,7 @@
 // PDF laid out by Qt; and the sheet writer that program --sheet shares.
 #include "platform/environment.h"
 #include "platform/safefile.h"
-#include "report/sheethtml.h"
+#include "sheet/sheethtml.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
 #include "tools/zeltool/sheet.h"

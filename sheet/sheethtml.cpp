@@ -1,4 +1,4 @@
-#include "report/sheethtml.h"
+#include "sheet/sheethtml.h"
 
 #include "description/fieldwords.h"
 #include "document/windows1252.h"
