@@ -59,12 +59,26 @@ TEST(ZeltoolRepeat, ProgramsEachBoardThatIsConnectedUntilStopped) {
     const std::string tests = getenv("XDG_DATA_HOME");
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     const fs::path log = Temp("repeat.log");
+    // The frames on the line show each look for the next board.
+    setenv("TARVO_TRACE", "1", 1);
     const pid_t tool = StartZeltool({"program", kDemo, "--port", "2", "--repeat"}, "TARVO_COM2",
                                     simulator.Device(), log);
+    unsetenv("TARVO_TRACE");
     ASSERT_TRUE(LogShows(log, "Boards programmed: 1, failed: 0"));
     ASSERT_TRUE(LogShows(log, "Waiting for the next board on COM2"));
-    usleep(800'000);
-    EXPECT_EQ(Text(log).find("Boards programmed: 2"), std::string::npos)
+    // Once the radio answered and zeltool asks again, it has passed over
+    // the board it programmed.
+    const std::string esnRequest = "COM2 -> F2 23 01 E9\n";
+    const auto asked = [&] {
+        const std::string text = Text(log);
+        const auto waiting = text.find("Waiting for the next board");
+        const auto first = text.find(esnRequest, waiting);
+        return first != std::string::npos &&
+               text.find(esnRequest, first + esnRequest.size()) != std::string::npos;
+    };
+    ASSERT_TRUE(Eventually(asked)) << Text(log);
+    const std::string sinceWaiting = Text(log).substr(Text(log).find("Waiting for the next board"));
+    EXPECT_EQ(sinceWaiting.find("Programming "), std::string::npos)
         << "the same radio is not programmed twice";
     simulator.NextBoard();
     ASSERT_TRUE(LogShows(log, "Boards programmed: 2, failed: 0"));

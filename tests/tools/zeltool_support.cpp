@@ -133,13 +133,17 @@ pid_t StartZeltool(const std::vector<std::string>& arguments, const std::string&
     return tool;
 }
 
-bool LogShows(const fs::path& log, const std::string& text) {
+bool Eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 200; ++i) {
-        if (Text(log).find(text) != std::string::npos)
+        if (condition())
             return true;
         usleep(50'000);
     }
-    return false;
+    return condition();
+}
+
+bool LogShows(const fs::path& log, const std::string& text) {
+    return Eventually([&] { return Text(log).find(text) != std::string::npos; });
 }
 
 int ExitWithin10s(pid_t process) {

@@ -7,6 +7,7 @@
 #include "support/simprocess.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -66,6 +67,8 @@ std::string Column(const std::vector<CsvRecord>& rows, std::size_t row, const st
 // `variable` set to `value` when one is named.
 pid_t StartZeltool(const std::vector<std::string>& arguments, const std::string& variable,
                    const std::string& value, const fs::path& log);
+// Whether `condition` holds within ten seconds, asked every 50 ms.
+bool Eventually(const std::function<bool()>& condition);
 // Waits up to ten seconds for `text` in the log.
 bool LogShows(const fs::path& log, const std::string& text);
 // The exit status (128 + signal for a signal), or -1 when the process has

@@ -1,0 +1,344 @@
+// The Radio menu: programming with its status dialog and log, reading,
+// verifying and identifying a board, writing an image file.
+#include "app/core/preferences.h"
+#include "app/core/settings.h"
+#include "app/zelwindow.h"
+#include "dialogs/dialoghelpers.h"
+#include "dialogs/pgmstatdlg.h"
+#include "dialogs/smalldialogs.h"
+#include "document/zelfile.h"
+#include "gui/fakeui.h"
+#include "gui/window_support.h"
+#include "ports/ports.h"
+#include "programming/image.h"
+#include "programming/sha256.h"
+#include "programminglog/programminglog.h"
+#include "radiolink/server/radioserver.h"
+#include "resources/stringtable.h"
+#include "support/simprocess.h"
+#include "support/testdata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace guitest;
+
+TEST(ProgrammingFromTheMenu, SucceedsOnTheSimulatorShowingTheCounter) {
+    FakeUi ui;
+    TZelWindow window;
+    WatchedRadio radio;
+    window.SetRadio(&radio);
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    setenv("TARVO_COM2", "sim:esn=GUI0000001", 1);
+    AppSettings().Port = 2;
+    window.CmProgram();
+    unsetenv("TARVO_COM2");
+    ASSERT_EQ(radio.Counters.size(), 18);
+    EXPECT_EQ(radio.Counters.front(), "0 of 2256");
+    EXPECT_EQ(radio.Counters.back(), "2176 of 2256");
+    EXPECT_EQ(radio.Esn, "GUI0000001");
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    EXPECT_EQ(ui.Messages.back().Icon, IUiServices::Icon::None);
+    EXPECT_EQ(ui.Beeps, 1);
+}
+
+// The real serial path, twice in a row as a technician would: each library
+// call opens and closes the pseudo-terminal, so nothing of one call may turn
+// the next away (run by an ordinary user in CI).
+TEST(ProgrammingFromTheMenu, TwoRunsInARowOverASerialLine) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    SimProcess simulator({"--esn", "PTY0000042"});
+    ASSERT_FALSE(simulator.Device().empty());
+    setenv("TARVO_COM3", simulator.Device().c_str(), 1);
+    AppSettings().Port = 3;
+    window.CmProgram();
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    window.CmProgram();
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    unsetenv("TARVO_COM3");
+}
+
+TEST(ProgrammingFromTheMenu, AFailingRunShowsTheNumberedError) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    setenv("TARVO_COM2", "sim:fault=nak", 1);
+    AppSettings().Port = 2;
+    window.CmProgram();
+    unsetenv("TARVO_COM2");
+    EXPECT_EQ(ui.LastText(), "Error 11: No ACK from option board");
+    EXPECT_EQ(ui.Messages.back().Icon, IUiServices::Icon::Exclamation);
+}
+
+TEST(ProgrammingFromTheMenu, AnInvalidDocumentNeverOpensTheDialog) {
+    FakeUi ui;
+    TZelWindow window;
+    ui.Dialogs.push_back([](QDialog&) {});
+    QString path = Temp("bad-product.zel");
+    TBoardData document;
+    document.Product.ProductName.Set("NOPE");
+    ASSERT_EQ(SaveDocument(document, path.toStdString(), 1), ZelResult::Ok);
+    window.OpenPath(path);
+    window.CmProgram();
+    EXPECT_EQ(ui.LastText(), "Invalid product name or model number");
+    EXPECT_EQ(ui.Beeps, 0);
+}
+
+// After a successful run, Radio > Print Sheet of Last Run... prints the
+// sheet of the board as programmed: its ESN, the port and the checksum.
+TEST(ProgrammingFromTheMenu, TheSheetOfTheLastRunIsOffered) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    window.OpenPath(QString::fromStdString(TestData("golden.zel")));
+    auto* print = window.findChild<QAction*>("radioPrintLastRun");
+    EXPECT_FALSE(print->isEnabled()) << "no run yet";
+    setenv("TARVO_COM2", "sim:esn=LASTRUN001", 1);
+    AppSettings().Port = 2;
+    window.CmProgram();
+    unsetenv("TARVO_COM2");
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed") << "the run ends as before";
+    ASSERT_TRUE(print->isEnabled());
+    ui.PrintTo = Temp("last-run.pdf");
+    print->trigger();
+    const std::string text = PdfText(ui.PrintTo);
+    TOptionImage image;
+    ASSERT_EQ(BuildImage(image, window.Doc()), buildresult::Ok);
+    for (const std::string& shown :
+         {std::string("ProgrammedBoard"), std::string("LASTRUN001"), std::string("onCOM2"),
+          Sha256Hex(image), std::string("Page1of")})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
+// Every write from the menus is a row of the programming log; a log that
+// cannot be used is told once, and the boards are still programmed.
+TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
+    const std::string tests = getenv("XDG_DATA_HOME");
+    const fs::path data = Temp("log-data").toStdString();
+    fs::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    {
+        FakeUi ui;
+        TZelWindow window;
+        window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+        const std::string golden = TestData("golden.zel");
+        window.OpenPath(QString::fromStdString(golden));
+        BoardOnCom2 board(ErasedImage());
+        window.CmProgram();
+        EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+        setenv("TARVO_COM2", "sim:fault=nak", 1);
+        window.CmProgram();
+        const auto rows = ProgrammingLog(ProgrammingLog::DefaultLocation()).List();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].Tool, "zel");
+        EXPECT_EQ(rows[0].Port, "COM2");
+        EXPECT_EQ(rows[0].Document, fs::absolute(golden).string());
+        EXPECT_EQ(rows[0].ResultCode, 0);
+        EXPECT_FALSE(rows[0].Esn.empty());
+        EXPECT_EQ(rows[1].ResultCode, 11);
+        EXPECT_EQ(rows[1].ResultText.rfind("Error 11: ", 0), 0u) << rows[1].ResultText;
+    }
+    const fs::path blocker = Temp("data-is-a-file").toStdString();
+    std::ofstream(blocker) << "not a folder";
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    {
+        FakeUi ui;
+        TZelWindow window;
+        window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+        BoardOnCom2 board(ErasedImage());
+        window.CmProgram();
+        window.CmProgram();
+        int told = 0;
+        int programmed = 0;
+        for (const auto& message : ui.Messages) {
+            told += message.Text.startsWith("The run was not recorded in the programming log");
+            programmed += message.Text == "Success: Programming completed";
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(programmed, 2);
+    }
+    setenv("XDG_DATA_HOME", tests.c_str(), 1);
+}
+
+// With a backup folder in the user's preferences, Radio > Program saves the
+// board before writing it.
+TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
+    const std::string tests = getenv("XDG_DATA_HOME");
+    const fs::path data = Temp("backup-log-data").toStdString();
+    fs::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    window.OpenPath(QString::fromStdString(TestData("golden.zel")));
+    TOptionImage before;
+    before.fill(0x00);
+    before[0] = 0x42;
+    BoardOnCom2 board(before);
+    const fs::path folder = Temp("preferred-backups").toStdString();
+    fs::remove_all(folder);
+    const fs::path preferences = UserPreferencesLocation();
+    fs::create_directories(preferences.parent_path());
+    std::ofstream(preferences) << "backup-folder=" << folder.string() << "\n";
+    window.CmProgram();
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    ASSERT_TRUE(fs::exists(folder));
+    const fs::path backup = fs::directory_iterator(folder)->path();
+    std::ifstream in(backup, std::ios::binary);
+    const std::vector<char> saved{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(saved.size(), kImageSize);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), before.begin(), [](char a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(a) == b;
+    }));
+
+    // A board that cannot be read for its backup is not written, and the
+    // attempt is a row of the log, as in zeltool.
+    setenv("TARVO_COM2", "sim:fault=noanswer", 1);
+    window.CmProgram();
+    fs::remove(preferences);
+    EXPECT_TRUE(ui.LastText().startsWith("Error 4: ")) << ui.LastText().toStdString();
+    const auto rows = ProgrammingLog(ProgrammingLog::DefaultLocation()).List();
+    setenv("XDG_DATA_HOME", tests.c_str(), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].ResultCode, 0);
+    EXPECT_EQ(rows[1].ResultCode, kOutsideTheLink);
+    EXPECT_EQ(rows[1].ResultText, "backup read failed, nothing was written");
+}
+
+TEST(ReadFromBoard, OpensTheDecodedBoardAsAnUntitledChangedDocument) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    const TOptionImage golden = GoldenImage();
+    BoardOnCom2 board(golden);
+    window.CmReadBoard();
+    EXPECT_TRUE(window.Untitled());
+    EXPECT_TRUE(window.Dirty());
+    EXPECT_EQ(window.windowTitle(), kProgramTitle);
+    EXPECT_TRUE(ui.LastText().startsWith("Read from the option board: 3 sites"))
+        << ui.LastText().toStdString();
+    TOptionImage again;
+    ASSERT_EQ(BuildImage(again, window.Doc()), buildresult::Ok);
+    EXPECT_EQ(again, golden);
+
+    // A changed document is offered for saving first; Cancel reads nothing.
+    ui.Answers.push_back(IUiServices::Answer::Cancel);
+    radioserver::SimulatedBoard("COM2")->Fill(0x00);
+    window.CmReadBoard();
+    EXPECT_EQ(ui.Messages.back().Caption, StringText(strings::kDataChanged));
+    ASSERT_EQ(BuildImage(again, window.Doc()), buildresult::Ok);
+    EXPECT_EQ(again, golden) << "the document stayed";
+}
+
+TEST(ReadFromBoard, ABoardOfGarbageOpensOnlyWhenTheUserSaysSo) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    TOptionImage garbage;
+    garbage.fill(0x5A);
+    BoardOnCom2 board(garbage);
+    ui.Answers.push_back(IUiServices::Answer::No);
+    window.CmReadBoard();
+    EXPECT_TRUE(ui.LastText().startsWith("The option board holds bytes that no document makes:"));
+    EXPECT_TRUE(ui.LastText().contains("header, busy channel detect"));
+    EXPECT_FALSE(window.Dirty()) << "nothing opened";
+    ui.Answers.push_back(IUiServices::Answer::Yes);
+    window.CmReadBoard();
+    EXPECT_TRUE(window.Dirty());
+}
+
+TEST(VerifyBoard, SaysWhetherTheBoardHoldsTheDocumentAndWhatDiffers) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    window.OpenPath(QString::fromStdString(TestData("golden.zel")));
+    TOptionImage golden = GoldenImage();
+    BoardOnCom2 board(golden);
+    window.CmVerifyBoard();
+    EXPECT_EQ(ui.LastText(), "Verified: the option board holds this document's image.");
+    EXPECT_EQ(ui.Messages.back().Icon, IUiServices::Icon::None);
+
+    // The first channel's receive frequency changed on the board.
+    golden[boardmemory::Channels + 5] ^= 0x01;
+    radioserver::SimulatedBoard("COM2")->Load(golden);
+    window.CmVerifyBoard();
+    EXPECT_TRUE(ui.LastText().startsWith("The option board differs from this document"));
+    EXPECT_TRUE(ui.LastText().contains("site Harbour, channel 1: receive"))
+        << ui.LastText().toStdString();
+    EXPECT_EQ(ui.Messages.back().Icon, IUiServices::Icon::Exclamation);
+}
+
+// Radio > Identify Board says what the board holds without resetting it.
+TEST(IdentifyBoard, SaysWhatTheBoardHolds) {
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    const TOptionImage erased = ErasedImage();
+    BoardOnCom2 board(erased);
+    window.CmIdentifyBoard();
+    EXPECT_EQ(ui.LastText(), "The option board holds an erased memory (every byte FF).");
+    radioserver::SimulatedBoard("COM2")->Load(GoldenImage());
+    window.CmIdentifyBoard();
+    EXPECT_TRUE(ui.LastText().startsWith(
+        "The option board holds a configuration: 3 site(s), 6 bank(s), checksum good."))
+        << ui.LastText().toStdString();
+    EXPECT_FALSE(window.Dirty()) << "the document is not touched";
+}
+
+// Radio > Write Image File... writes a backup to the board as it is, after
+// asking; a file of another size is refused and nothing is written.
+TEST(WriteImageFile, ABackupIsWrittenAsItIsAfterTheUserConfirms) {
+    const auto memory = [] {
+        const auto bytes = radioserver::SimulatedBoard("COM2")->Memory();
+        TOptionImage image;
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+        return image;
+    };
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    const TOptionImage erased = ErasedImage();
+    BoardOnCom2 board(erased);
+    const QString backup = Temp("backup.bin");
+    const TOptionImage golden = GoldenImage();
+    {
+        std::ofstream out(backup.toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(golden.data()), golden.size());
+    }
+    ui.ImageNames = {backup};
+    ui.Answers = {IUiServices::Answer::No};
+    window.CmWriteImageFile();
+    EXPECT_EQ(memory(), erased) << "No writes nothing";
+    EXPECT_TRUE(ui.LastText().startsWith("Write backup.bin to the option board on COM2"));
+
+    const QString shortFile = Temp("short.bin");
+    std::ofstream(shortFile.toStdString()) << "not an image";
+    ui.ImageNames = {shortFile};
+    window.CmWriteImageFile();
+    EXPECT_EQ(ui.LastText(), "short.bin is not an option-board image file of 2256 bytes.");
+    EXPECT_EQ(memory(), erased);
+
+    ui.ImageNames = {backup};
+    ui.Answers = {IUiServices::Answer::Yes};
+    window.CmWriteImageFile();
+    EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    EXPECT_EQ(memory(), golden);
+}
