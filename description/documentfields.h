@@ -97,6 +97,22 @@ const Field<Record>& Described(const std::vector<Field<Record>>& list, std::stri
     throw std::logic_error("no described field " + std::string(key));
 }
 
+// What a one-of field holds, said truly: its choice; for a group of buttons
+// of which none or several are set, "none" or those set ("12.5 kHz and 25
+// kHz"), which the editor would show as ChoiceText.
+template <typename Record>
+std::string StoredChoice(const Field<Record>& field, const Record& record) {
+    if (field.Buttons == nullptr)
+        return ChoiceText(field, record);
+    const std::uint32_t set = field.Buttons(record);
+    const auto choices = field.Choices();
+    std::string words;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if ((set >> i) & 1u)
+            words += (words.empty() ? "" : " and ") + choices[i];
+    return words.empty() ? std::string("none") : words;
+}
+
 // A label at the start of a line or a heading: its first letter upper case.
 std::string Capitalized(const char* label);
 

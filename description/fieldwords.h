@@ -42,7 +42,7 @@ std::string Said(const Field<Record>& field, const Record& record, const Words& 
     case Kind::Flag:
         return field.Value(record) == 1 ? words.Yes : words.No;
     case Kind::OneOf:
-        return words.Plain(ChoiceText(field, record));
+        return words.Plain(StoredChoice(field, record));
     case Kind::Route:
         return words.Plain(words.RouteLines ? RouteLine(field.Value(record))
                                             : std::to_string(field.Value(record)));

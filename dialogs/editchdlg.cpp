@@ -17,6 +17,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,26 +36,48 @@ void TFqEdit::SetFrequency(const QString& text) {
     SetTextUnchecked(*this, text);
 }
 
+void TFqEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        emit StepRequested(event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 namespace {
 
-// A frequency field with its arrows: the upper arrow steps up the raster.
-QWidget* FrequencyRow(QWidget* parent, TFqEdit* field, const char* name,
-                      const std::function<void(int)>& step) {
-    auto* row = new QWidget(parent);
+// A frequency field with its arrows in a group of its own, followed by the
+// group's CTCSS list: the field comes first in the group, so the group's
+// mnemonic leads to it, and Tab runs field, arrows, list.
+QGroupBox* DirectionGroup(QWidget* parent, const QString& title, const char* name,
+                          const QString& accessibleName, TFqEdit*& field, QComboBox*& tones,
+                          const std::function<void(int)>& step) {
+    auto* group = new QGroupBox(title, parent);
+    auto* row = new QWidget(group);
+    field = Named(new TFqEdit(row), (std::string(name) + "Frequency").c_str());
+    field->setAccessibleName(accessibleName + QObject::tr(" frequency"));
+    QObject::connect(field, &TFqEdit::StepRequested, field, step);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field);
-    for (const auto& [arrow, delta, suffix] :
-         {std::tuple{Qt::UpArrow, 1, "Up"}, std::tuple{Qt::DownArrow, -1, "Down"}}) {
+    for (const auto& [arrow, delta, suffix, words] :
+         {std::tuple{Qt::UpArrow, 1, "Up", QObject::tr(" frequency up")},
+          std::tuple{Qt::DownArrow, -1, "Down", QObject::tr(" frequency down")}}) {
         auto* button = new QToolButton(row);
         button->setArrowType(arrow);
         button->setObjectName(QString::fromLatin1(name) + QString::fromLatin1(suffix));
+        button->setAccessibleName(accessibleName + words);
         button->setAutoRepeat(true);
         QObject::connect(button, &QToolButton::clicked, row,
                          [step, delta = delta] { step(delta); });
         layout->addWidget(button);
     }
-    return row;
+    tones = Named(new QComboBox(group), (std::string(name) + "Ctcss").c_str());
+    tones->setAccessibleName(accessibleName + QObject::tr(" CTCSS"));
+    auto* form = new QFormLayout(group);
+    form->addRow(QObject::tr("Frequency:"), row);
+    form->addRow(QObject::tr("CTCSS:"), tones);
+    return group;
 }
 
 } // namespace
@@ -61,40 +85,23 @@ QWidget* FrequencyRow(QWidget* parent, TFqEdit* field, const char* name,
 TEditChDlg::TEditChDlg(QWidget* parent, const QString& caption, TRfChannel& channel, int voidSpecs)
     : TCenterDlg(parent), channel_(channel), voidSpecs_(voidSpecs) {
     setWindowTitle(caption);
-    rxFrequency_ = Named(new TFqEdit(this), "rxFrequency");
-    txFrequency_ = Named(new TFqEdit(this), "txFrequency");
-    rxCtcss_ = Named(new QComboBox(this), "rxCtcss");
-    txCtcss_ = Named(new QComboBox(this), "txCtcss");
+    auto* receiver = DirectionGroup(this, tr("&Receiver"), "rx", tr("Receive"), rxFrequency_,
+                                    rxCtcss_, [this](int d) { Step(rxFrequency_, d); });
+    auto* transmitter = DirectionGroup(this, tr("&Transmitter"), "tx", tr("Transmit"), txFrequency_,
+                                       txCtcss_, [this](int d) { Step(txFrequency_, d); });
 
-    auto* receiver = new QGroupBox(tr("&Receiver"), this);
-    auto* rxForm = new QFormLayout(receiver);
-    rxForm->addRow(tr("Frequency:"), FrequencyRow(receiver, rxFrequency_, "rx",
-                                                  [this](int d) { Step(rxFrequency_, d); }));
-    rxForm->addRow(tr("CTCSS:"), rxCtcss_);
-    auto* transmitter = new QGroupBox(tr("&Transmitter"), this);
-    auto* txForm = new QFormLayout(transmitter);
-    txForm->addRow(tr("Frequency:"), FrequencyRow(transmitter, txFrequency_, "tx",
-                                                  [this](int d) { Step(txFrequency_, d); }));
-    txForm->addRow(tr("CTCSS:"), txCtcss_);
-
+    // Automatic radio buttons of one group: a click or Space on the checked
+    // one keeps it, the arrow keys move along them. A channel stored with
+    // none set shows none until one is chosen.
     auto* spacing = new QGroupBox(tr("Channel &Spacing"), this);
     spacing12k5_ = Named(new QRadioButton(tr("12.5 kHz"), spacing), "spacing12k5");
     spacing20k_ = Named(new QRadioButton(tr("20 kHz"), spacing), "spacing20k");
     spacing25k_ = Named(new QRadioButton(tr("25 kHz"), spacing), "spacing25k");
     auto* spacingGroup = new QButtonGroup(this);
-    // Non-exclusive while set up, so that a channel with no spacing shows none.
-    spacingGroup->setExclusive(false);
     auto* spacingLayout = new QVBoxLayout(spacing);
     for (QRadioButton* button : {spacing12k5_, spacing20k_, spacing25k_}) {
         spacingGroup->addButton(button);
         spacingLayout->addWidget(button);
-        connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
-            if (!on)
-                return;
-            for (QRadioButton* other : {spacing12k5_, spacing20k_, spacing25k_})
-                if (other != button)
-                    other->setChecked(false);
-        });
     }
     auto* audio = new QGroupBox(tr("&Audio"), this);
     qLift_ = Named(new QCheckBox(tr("Q-Lift"), audio), "qLift");
@@ -112,7 +119,27 @@ TEditChDlg::TEditChDlg(QWidget* parent, const QString& caption, TRfChannel& chan
     grid->addLayout(right);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(OkCancelButtons(this));
+    auto* buttons = OkCancelButtons(this);
+    layout->addWidget(buttons);
+
+    // Tab runs as the controls stand: receive frequency, its arrows, its
+    // CTCSS, the same for transmit, the spacing, Q-Lift, OK, Cancel.
+    const QList<QWidget*> order = {rxFrequency_,
+                                   findChild<QWidget*>("rxUp"),
+                                   findChild<QWidget*>("rxDown"),
+                                   rxCtcss_,
+                                   txFrequency_,
+                                   findChild<QWidget*>("txUp"),
+                                   findChild<QWidget*>("txDown"),
+                                   txCtcss_,
+                                   spacing12k5_,
+                                   spacing20k_,
+                                   spacing25k_,
+                                   qLift_,
+                                   buttons->button(QDialogButtonBox::Ok),
+                                   buttons->button(QDialogButtonBox::Cancel)};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TEditChDlg::SetupWindow() {
@@ -127,6 +154,7 @@ void TEditChDlg::SetupWindow() {
     };
     show(rxFrequency_, rxCtcss_, channel_.RxFrequency.View(), channel_.RxCtcss.View());
     show(txFrequency_, txCtcss_, channel_.TxFrequency.View(), channel_.TxCtcss.View());
+    // The group shows one: of several set, the last, as the record reads.
     spacing12k5_->setChecked(channel_.Spacing12k5 != 0);
     spacing20k_->setChecked(channel_.Spacing20k != 0);
     spacing25k_->setChecked(channel_.Spacing25k != 0);

@@ -21,12 +21,20 @@ class TFqValidator final : public TRuleValidator {
 };
 
 // A frequency field that holds what a channel holds, with its validator.
+// Up and Down step it as its arrows do.
 class TFqEdit final : public QLineEdit {
     Q_OBJECT
   public:
     explicit TFqEdit(QWidget* parent);
     // Shows a stored or stepped frequency as it is: only typing is formatted.
     void SetFrequency(const QString& text);
+
+  signals:
+    // Up (+1) or Down (-1) was pressed.
+    void StepRequested(int steps);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TEditChDlg final : public TCenterDlg {

@@ -219,6 +219,11 @@ class ChannelReader {
         case fields::Kind::OneOf: {
             const auto choices = field.Choices();
             const std::string value = Lower(WithDecimalPoint(cell));
+            // A channel the editor left with no spacing chosen.
+            if (field.Buttons != nullptr && value == "none") {
+                field.SetButtons(channel, 0);
+                return;
+            }
             for (std::size_t i = 0; i < choices.size(); ++i) {
                 const std::string choice = Lower(choices[i]);
                 // "12.5 kHz", or its number alone as a spreadsheet keeps it.

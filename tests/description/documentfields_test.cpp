@@ -23,24 +23,34 @@ TBoardData WithOneChannel(const TRfChannel& channel) {
 
 } // namespace
 
-// A channel whose record has two spacing flags set reads as the editor
-// shows it, 25 kHz, on the sheet and in the diff; its JSON keeps both.
-TEST(DocumentFields, OneReadingOfEachGroupEverywhere) {
+// A channel whose record has two spacing flags set, or none, is said as it
+// is stored in the JSON, on the sheet and in the diff; the editor and the
+// image builder read the group as one button (the last of those set).
+TEST(DocumentFields, WhatAGroupHoldsIsSaidAsItIsStored) {
     TRfChannel both;
     both.Spacing12k5 = 0;
     both.Spacing20k = 1;
     both.Spacing25k = 1;
     TRfChannel only25 = both;
     only25.Spacing20k = 0;
+    TRfChannel none = only25;
+    none.Spacing25k = 0;
     const TBoardData twoSet = WithOneChannel(both);
     const TBoardData oneSet = WithOneChannel(only25);
+    const TBoardData noneSet = WithOneChannel(none);
     // JSON keeps what is stored, so that the document comes back as it was.
     EXPECT_EQ(DocumentToJson(twoSet)["sites"][0]["channels"][0]["spacing"],
               nlohmann::json::array({"20 kHz", "25 kHz"}));
     EXPECT_EQ(DocumentToJson(oneSet)["sites"][0]["channels"][0]["spacing"], "25 kHz");
-    EXPECT_NE(ConfigurationSheetHtml(twoSet, {}).find("<td>25 kHz</td>"), std::string::npos);
-    EXPECT_TRUE(DiffDocuments(twoSet, oneSet, DiffScope::Everything).empty())
-        << "the two read alike";
+    EXPECT_NE(ConfigurationSheetHtml(twoSet, {}).find("<td>20 kHz and 25 kHz</td>"),
+              std::string::npos);
+    EXPECT_NE(ConfigurationSheetHtml(noneSet, {}).find("<td>none</td>"), std::string::npos);
+    const auto lines = DiffDocuments(noneSet, oneSet, DiffScope::Everything);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("spacing none \xE2\x86\x92 25 kHz"), std::string::npos) << lines[0];
+    EXPECT_EQ(fields::ChoiceText(fields::Described(fields::ChannelFields(), "spacing"), both),
+              "25 kHz")
+        << "the editor shows one";
 
     TBankData bank;
     bank.PttGroup = bank.PttConnect = 1;

@@ -5,6 +5,7 @@
 
 #include "dialogs/uiservices.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -123,6 +124,14 @@ inline void ClickRow(QListWidget& list, int row) {
 inline void ClickTab(QTabWidget& tabs, int index) {
     QTabBar* bar = tabs.tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Makes `window` the active window, as the user's click on it would, so that
+// its shortcuts and focus answer keys; false when the platform refuses.
+inline bool Activate(QWidget& window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
 }
 
 // Types `text` into the focused widget one key at a time, as a keyboard

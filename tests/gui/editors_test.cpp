@@ -1,0 +1,96 @@
+// The editors as a technician drives them with keyboard and mouse: the
+// channel editor's keys and spacing buttons, the order of the sites, the
+// last bank removed, copying channels between sites, renaming and
+// duplicating sites, and dialogs that keep their size.
+#include "dialogs/editchdlg.h"
+#include "dialogs/uiservices.h"
+#include "document/records.h"
+#include "gui/fakeui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The channel editor on a stored channel, driven by `script`.
+void EditChannel(TRfChannel& channel, const std::function<void(QDialog&)>& script) {
+    FakeUi ui;
+    TEditChDlg editor(nullptr, "Edit Channel", channel, 0);
+    ui.Dialogs.push_back(script);
+    Ui().Exec(editor);
+}
+
+TRfChannel Stored(bool spacing12k5 = true) {
+    TRfChannel channel;
+    channel.RxFrequency.Set("450.0125");
+    channel.TxFrequency.Set("455.0125");
+    channel.Spacing12k5 = spacing12k5 ? 1 : 0;
+    return channel;
+}
+
+} // namespace
+
+// The spacing buttons are one group of automatic radio buttons: clicking or
+// pressing Space on the checked one keeps it, Down moves to the next.
+TEST(ChannelEditorKeys, TheCheckedSpacingStaysAndTheArrowsMoveAlong) {
+    TRfChannel channel = Stored();
+    EditChannel(channel, [](QDialog& dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        auto* narrow = Child<QRadioButton>(dialog, "spacing12k5");
+        auto* wide = Child<QRadioButton>(dialog, "spacing20k");
+        QTest::mouseClick(narrow, Qt::LeftButton);
+        EXPECT_TRUE(narrow->isChecked()) << "a second click keeps it";
+        narrow->setFocus();
+        QTest::keyClick(narrow, Qt::Key_Space);
+        EXPECT_TRUE(narrow->isChecked()) << "Space keeps it";
+        QTest::keyClick(narrow, Qt::Key_Down);
+        EXPECT_TRUE(wide->isChecked()) << "Down checks the next";
+        EXPECT_EQ(QApplication::focusWidget(), wide);
+        EXPECT_FALSE(narrow->isChecked());
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(channel.Spacing12k5, 0);
+    EXPECT_EQ(channel.Spacing20k, 1);
+    EXPECT_EQ(channel.Spacing25k, 0);
+}
+
+// A group's mnemonic leads to its first control, the frequency; Tab runs in
+// the order the controls stand; Up and Down step a frequency as its arrows.
+TEST(ChannelEditorKeys, MnemonicsTabOrderAndStepping) {
+    TRfChannel channel = Stored();
+    EditChannel(channel, [](QDialog& dialog) {
+        ASSERT_TRUE(Activate(dialog));
+        auto* rx = Child<QLineEdit>(dialog, "rxFrequency");
+        auto* tx = Child<QLineEdit>(dialog, "txFrequency");
+        QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), tx) << "Alt+T";
+        QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), rx) << "Alt+R";
+
+        std::vector<QString> order;
+        for (int i = 0; i < 13; ++i) {
+            order.push_back(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(order,
+                  (std::vector<QString>{"rxFrequency", "rxUp", "rxDown", "rxCtcss", "txFrequency",
+                                        "txUp", "txDown", "txCtcss", "spacing12k5", "qLift", "ok",
+                                        "cancel", "rxFrequency"}));
+
+        rx->setFocus();
+        QTest::keyClick(rx, Qt::Key_Up);
+        EXPECT_EQ(rx->text(), "450.01875") << "one step of the raster up";
+        QTest::keyClick(rx, Qt::Key_Down);
+        QTest::keyClick(rx, Qt::Key_Down);
+        EXPECT_EQ(rx->text(), "450.00625");
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+}
