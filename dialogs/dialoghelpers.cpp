@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 
 #include <algorithm>
@@ -104,11 +105,12 @@ void AcceptDocumentText(QLineEdit* edit) {
 }
 
 bool NameBefore(const QString& first, const QString& second) {
-    static const QCollator collator = [] {
-        QCollator made;
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
+    // The user's locale's collation; a locale of no language (C, POSIX)
+    // has none but byte order, so Unicode's own collation stands in, which
+    // sorts "écluse" beside "Eagle", not after "Zulu".
+    const QLocale user;
+    QCollator collator(user.language() == QLocale::C ? QLocale(QLocale::English) : user);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Folded first, so that letter case never decides whatever the
     // collation the system offers.
     return collator.compare(first.toCaseFolded(), second.toCaseFolded()) < 0;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +42,11 @@ TSitesDlg::TSitesDlg(QWidget* parent, TBoardData& document, int voidSpecs)
     setWindowTitle(tr("RF Sites"));
     auto* siteBox = new QGroupBox(tr("&Sites"), this);
     sites_ = Named(new QListWidget(siteBox), "sites");
+    // The longest name fits without a scroll bar.
+    sites_->setMinimumWidth(sites_->fontMetrics().horizontalAdvance(
+                                QString(static_cast<int>(limits::kSiteName), QLatin1Char('W'))) +
+                            2 * sites_->frameWidth() +
+                            sites_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     auto* newSite = Button(siteBox, tr("&New "), "newSite");
     auto* deleteSite = Button(siteBox, tr("&Delete"), "deleteSite");
     auto* siteButtons = new QHBoxLayout;

@@ -5,12 +5,16 @@
 #include "dialogs/editchdlg.h"
 #include "dialogs/uiservices.h"
 #include "document/records.h"
+#include "document/limits.h"
 #include "gui/fakeui.h"
+#include "gui/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -93,4 +97,28 @@ TEST(ChannelEditorKeys, MnemonicsTabOrderAndStepping) {
         EXPECT_EQ(rx->text(), "450.00625");
         Press(dialog, QDialogButtonBox::Cancel);
     });
+}
+
+// The sites sort by the user's collation, accents beside their letters (a
+// locale of no language sorts by Unicode's own collation, not by bytes),
+// and the longest name fits the list without a scroll bar.
+TEST(SortedSites, AccentsSortBesideTheirLettersAndLongNamesFit) {
+    FakeUi ui;
+    const std::string longest(limits::kSiteName, 'W');
+    auto window = WindowWithSitesAndBanks({"Zulu", "\xE9mile", "\xE9" "cluse", "alpha", longest}, 0);
+    ui.Dialogs.push_back([&longest](QDialog& dialog) {
+        auto* sites = Child<QListWidget>(dialog, "sites");
+        QStringList lines;
+        for (int i = 0; i < sites->count(); ++i)
+            lines << sites->item(i)->text();
+        EXPECT_EQ(lines, (QStringList{"alpha", QString::fromUtf8("\xC3\xA9" "cluse"),
+                                      QString::fromUtf8("\xC3\xA9mile"),
+                                      QString::fromStdString(longest), "Zulu"}));
+        EXPECT_FALSE(sites->horizontalScrollBar()->isVisible());
+        EXPECT_LE(sites->visualItemRect(sites->item(3)).width(), sites->viewport()->width());
+        EXPECT_GE(sites->viewport()->width(),
+                  sites->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    window->CmRfSites();
 }
