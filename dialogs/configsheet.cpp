@@ -473,9 +473,11 @@ void TBankDlg::Remove() {
         Ui().Beep();
         return;
     }
-    if (!FieldsValid())
-        return;
     const int last = document_.Banks.Count() - 1;
+    // The fields of the bank that goes are not checked: nothing of them is
+    // kept. Those of a bank that stays must pass, as before a switch.
+    if (shown_ != last && !FieldsValid())
+        return;
     // The removed bank's values on screen go with it; any other shown bank
     // keeps them.
     if (shown_ != last)

@@ -4,8 +4,8 @@
 // duplicating sites, and dialogs that keep their size.
 #include "dialogs/editchdlg.h"
 #include "dialogs/uiservices.h"
-#include "document/records.h"
 #include "document/limits.h"
+#include "document/records.h"
 #include "gui/fakeui.h"
 #include "gui/windows.h"
 
@@ -14,9 +14,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,13 +105,19 @@ TEST(ChannelEditorKeys, MnemonicsTabOrderAndStepping) {
 TEST(SortedSites, AccentsSortBesideTheirLettersAndLongNamesFit) {
     FakeUi ui;
     const std::string longest(limits::kSiteName, 'W');
-    auto window = WindowWithSitesAndBanks({"Zulu", "\xE9mile", "\xE9" "cluse", "alpha", longest}, 0);
+    auto window = WindowWithSitesAndBanks({"Zulu", "\xE9mile",
+                                           "\xE9"
+                                           "cluse",
+                                           "alpha", longest},
+                                          0);
     ui.Dialogs.push_back([&longest](QDialog& dialog) {
         auto* sites = Child<QListWidget>(dialog, "sites");
         QStringList lines;
         for (int i = 0; i < sites->count(); ++i)
             lines << sites->item(i)->text();
-        EXPECT_EQ(lines, (QStringList{"alpha", QString::fromUtf8("\xC3\xA9" "cluse"),
+        EXPECT_EQ(lines, (QStringList{"alpha",
+                                      QString::fromUtf8("\xC3\xA9"
+                                                        "cluse"),
                                       QString::fromUtf8("\xC3\xA9mile"),
                                       QString::fromStdString(longest), "Zulu"}));
         EXPECT_FALSE(sites->horizontalScrollBar()->isVisible());
@@ -121,4 +127,24 @@ TEST(SortedSites, AccentsSortBesideTheirLettersAndLongNamesFit) {
         Press(dialog, QDialogButtonBox::Cancel);
     });
     window->CmRfSites();
+}
+
+// "-" removes the last bank; when that is the bank shown, nothing of its
+// fields is kept, so none of them blocks it.
+TEST(BankPageMinus, TheShownLastBankGoesWhateverItsFieldsHold) {
+    FakeUi ui;
+    auto window = WindowWithSitesAndBanks({"Harbour"}, 2);
+    ui.Dialogs.push_back([&ui](QDialog& sheet) {
+        OpenBanksPage(sheet);
+        auto* selector = Child<QListWidget>(sheet, "selector");
+        ClickRow(*selector, 1);
+        TypeOver(Child<QLineEdit>(sheet, "systemId"), "45");
+        QTest::mouseClick(Child<QPushButton>(sheet, "removeBank"), Qt::LeftButton);
+        EXPECT_TRUE(ui.Messages.empty()) << ui.LastText().toStdString();
+        EXPECT_EQ(selector->count(), 1);
+        EXPECT_EQ(Child<QLineEdit>(sheet, "name")->text(), "Bank 1");
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    window->CmConfiguration();
+    EXPECT_EQ(window->Doc().Banks.Count(), 1);
 }

@@ -126,6 +126,11 @@ inline void ClickTab(QTabWidget& tabs, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+// Opens the Configuration sheet's Channel Banks page with the mouse.
+inline void OpenBanksPage(QDialog& sheet) {
+    ClickTab(*Child<QTabWidget>(sheet, "pages"), 1);
+}
+
 // Makes `window` the active window, as the user's click on it would, so that
 // its shortcuts and focus answer keys; false when the platform refuses.
 inline bool Activate(QWidget& window) {

@@ -66,10 +66,6 @@ class ShowCounter final : public QObject {
     }
 };
 
-void OpenBanksPage(QDialog& sheet) {
-    ClickTab(*Child<QTabWidget>(sheet, "pages"), 1);
-}
-
 } // namespace
 
 // "mobile" is no product type: Return or Tab keep the text as typed, and
