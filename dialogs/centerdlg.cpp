@@ -1,5 +1,6 @@
 #include "dialogs/centerdlg.h"
 
+#include <QLayout>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -16,13 +17,29 @@ QWidget* MainWindowOf(QWidget* widget) {
     return window;
 }
 
-TCenterDlg::TCenterDlg(QWidget* parent) : QDialog(parent) {}
+void KeepSize(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setSizeGripEnabled(false);
+    if (dialog.layout() != nullptr)
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TCenterDlg::TCenterDlg(QWidget* parent) : QDialog(parent) {
+    KeepSize(*this);
+}
 
 void TCenterDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (setUp_)
         return;
     setUp_ = true;
+    // The layout that the derived dialog made keeps the size fixed too.
+    if (layout() != nullptr) {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+    }
     QWidget* main = MainWindowOf(parentWidget());
     if (main != nullptr)
         move(CenterPosition(main->frameGeometry(), frameGeometry().size()));

@@ -16,6 +16,10 @@ QPoint CenterPosition(const QRect& mainFrame, const QSize& dialog);
 // end of its chain of owners (a dialog opened from a dialog still finds it).
 QWidget* MainWindowOf(QWidget* widget);
 
+// Makes a dialog keep the size its contents ask for: a title bar with no
+// minimise or maximise button, and no edge to drag.
+void KeepSize(QDialog& dialog);
+
 class TCenterDlg : public QDialog {
     Q_OBJECT
   public:

@@ -75,7 +75,6 @@ TSitesDlg::TSitesDlg(QWidget* parent, TBoardData& document, int voidSpecs)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);
     layout->addWidget(OkCancelButtons(this));
-    resize(640, 360);
 
     connect(sites_, &QListWidget::currentRowChanged, this, &TSitesDlg::ShowChannels);
     connect(newSite, &QPushButton::clicked, this, &TSitesDlg::NewSite);

@@ -74,9 +74,15 @@ void TPortDlg::SetupWindow() {
             ProgramText(DefaultSerialDevice(index + 1) + " (default)"));
         // A variable set for this port decides it; the box shows what it says.
         if (ports::Overridden(index + 1)) {
+            // Shown from its start, cut at its end when it is longer than
+            // the box, and whole in the tip.
+            const QString whole = ProgramText(ports::Variable(index + 1) + ": " +
+                                              ports::Describe(ports::Resolve(index + 1)));
             box->setEnabled(false);
-            box->setEditText(ProgramText(ports::Variable(index + 1) + ": " +
-                                         ports::Describe(ports::Resolve(index + 1))));
+            box->setToolTip(whole);
+            box->setEditText(box->lineEdit()->fontMetrics().elidedText(
+                whole, Qt::ElideRight, box->lineEdit()->contentsRect().width() - 4));
+            box->lineEdit()->setCursorPosition(0);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "dialogs/uiservices.h"
 
+#include "dialogs/centerdlg.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -58,6 +60,7 @@ IUiServices::Answer QtUiServices::Message(QWidget* owner, const QString& text,
         grid->addItem(new QSpacerItem(MessageWidth(title, box.fontMetrics()), 0,
                                       QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    KeepSize(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -6,6 +6,7 @@
 #include "dialogs/uiservices.h"
 #include "document/limits.h"
 #include "document/records.h"
+#include "gui/everydialog.h"
 #include "gui/fakeui.h"
 #include "gui/windows.h"
 
@@ -14,10 +15,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -147,4 +150,58 @@ TEST(BankPageMinus, TheShownLastBankGoesWhateverItsFieldsHold) {
     });
     window->CmConfiguration();
     EXPECT_EQ(window->Doc().Banks.Count(), 1);
+}
+
+// The program's dialogs keep the size their contents ask for: no edge to
+// drag, no minimise or maximise button; the Configuration sheet alone may
+// grow, from its minimum. Message boxes keep theirs too.
+TEST(DialogSizes, EveryDialogKeepsItsSize) {
+    guitest::ForEveryDialog([](const std::string& name, QDialog& dialog) {
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << name;
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << name;
+        if (name == "configuration") {
+            EXPECT_GT(dialog.minimumSize().width(), 0);
+            return;
+        }
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << name;
+        EXPECT_EQ(dialog.size(), dialog.sizeHint()) << name;
+    });
+
+    QtUiServices real;
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        checked = true;
+        box->accept();
+    });
+    real.Message(nullptr, "A message", QString(), IUiServices::Icon::Exclamation,
+                 IUiServices::Buttons::Ok, QString());
+    EXPECT_TRUE(checked);
+}
+
+// A port that a variable decides shows what it says from its start, and
+// all of it in its tip.
+TEST(DialogSizes, APortsOverrideIsShownFromItsStart) {
+    FakeUi ui;
+    setenv("TARVO_COM4", "sim:esn=OVERRIDE04,fault=noanswer,after=12,count=3", 1);
+    int port = 1;
+    TPortDlg dialog(nullptr, port);
+    ui.Dialogs.push_back([](QDialog& shown) {
+        auto* box = Child<QComboBox>(shown, "deviceCOM4");
+        const QString whole = "TARVO_COM4: built-in simulator "
+                              "(esn=OVERRIDE04,fault=noanswer,after=12,count=3)";
+        EXPECT_EQ(box->toolTip(), whole);
+        const QString text = box->lineEdit()->text();
+        EXPECT_TRUE(text.startsWith("TARVO_COM4: built-in simulator")) << text.toStdString();
+        EXPECT_TRUE(text == whole || text.endsWith(QChar(0x2026))) << text.toStdString();
+        EXPECT_LE(box->lineEdit()->fontMetrics().horizontalAdvance(text),
+                  box->lineEdit()->contentsRect().width());
+        Press(shown, QDialogButtonBox::Cancel);
+    });
+    Ui().Exec(dialog);
+    unsetenv("TARVO_COM4");
 }
