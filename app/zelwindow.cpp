@@ -52,6 +52,7 @@ TZelWindow::TZelWindow(QWidget* parent, const std::filesystem::path& recentStore
     setCentralWidget(client);
     PlaceFrame();
     BuildMenus();
+    HistoryChanged();
     setAcceptDrops(true);
 }
 
@@ -104,6 +105,11 @@ void TZelWindow::BuildMenus() {
     RebuildRecentMenu();
     file->addSeparator();
     add(file, tr("E&xit"), "fileExit", &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    undo_ = add(edit, tr("&Undo"), "editUndo", &TZelWindow::CmUndo);
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = add(edit, tr("&Redo"), "editRedo", &TZelWindow::CmRedo);
+    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     QMenu* view = menuBar()->addMenu(tr("&View"));
     add(view, tr("&Product"), "viewProduct", &TZelWindow::CmProduct);
     add(view, tr("&RF Sites"), "viewRfSites", &TZelWindow::CmRfSites);
@@ -135,7 +141,7 @@ void TZelWindow::UpdateTitle() {
 }
 
 bool TZelWindow::CanClose() {
-    if (!dirty_)
+    if (!history_.Changed())
         return true;
     switch (Ui().Message(this, StringText(strings::kSavePrompt), StringText(strings::kDataChanged),
                          IUiServices::Icon::Question, IUiServices::Buttons::YesNoCancel)) {
@@ -161,7 +167,8 @@ void TZelWindow::CmFileNew() {
         return;
     path_.clear();
     doc_->Reset();
-    dirty_ = false;
+    history_.Clear();
+    HistoryChanged();
     untitled_ = true;
     unlocked_ = true;
     UpdateTitle();
@@ -194,7 +201,8 @@ bool TZelWindow::ReadDocument(const QString& path) {
     path_ = path;
     unlocked_ = false;
     untitled_ = false;
-    dirty_ = false;
+    history_.Clear();
+    HistoryChanged();
     Remember(path);
     return true;
 }
@@ -225,7 +233,8 @@ bool TZelWindow::WriteDocument() {
         FileError(path_, result);
         return false;
     }
-    dirty_ = false;
+    history_.Saved();
+    HistoryChanged();
     untitled_ = false;
     Remember(path_);
     return true;
@@ -388,6 +397,7 @@ void TZelWindow::CmImportChannels() {
         return;
     }
     const int sitesBefore = doc_->Sites.Count();
+    const TBoardData before = *doc_;
     const auto faults = MergeChannelsCsv(text, *doc_);
     if (!faults.empty()) {
         std::vector<std::string> lines;
@@ -397,7 +407,8 @@ void TZelWindow::CmImportChannels() {
              tr("Nothing was imported from %1:").arg(QFileInfo(chosen).fileName()) + Listed(lines));
         return;
     }
-    dirty_ = true;
+    history_.Record(before);
+    HistoryChanged();
     Ui().Message(this,
                  tr("The sites of %1 were imported: %2 site(s) added, the others' channels "
                     "replaced.")
@@ -451,8 +462,9 @@ void TZelWindow::EditCopy(const std::function<int(TBoardData&)>& runDialog) {
         return;
     auto copy = std::make_unique<TBoardData>(*doc_);
     if (runDialog(*copy) == QDialog::Accepted) {
+        history_.Record(*doc_);
         *doc_ = *copy;
-        dirty_ = true;
+        HistoryChanged();
     }
 }
 
@@ -461,6 +473,23 @@ template <typename Dialog, typename... Extra> void TZelWindow::EditWith(Extra...
         Dialog dialog(this, copy, extra...);
         return Ui().Exec(dialog);
     });
+}
+
+void TZelWindow::CmUndo() {
+    history_.Undo(*doc_);
+    HistoryChanged();
+}
+
+void TZelWindow::CmRedo() {
+    history_.Redo(*doc_);
+    HistoryChanged();
+}
+
+void TZelWindow::HistoryChanged() {
+    if (undo_ == nullptr)
+        return;
+    undo_->setEnabled(history_.CanUndo());
+    redo_->setEnabled(history_.CanRedo());
 }
 
 void TZelWindow::CmProduct() {
@@ -537,7 +566,8 @@ void TZelWindow::CmReadBoard() {
     doc_ = std::move(decoded.Document);
     path_.clear();
     untitled_ = true;
-    dirty_ = true;
+    history_.Clear(false);
+    HistoryChanged();
     unlocked_ = true;
     UpdateTitle();
     Ui().Message(this,

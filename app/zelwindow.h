@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/pgmstatdlg.h"
+#include "document/edithistory.h"
 #include "document/records.h"
 #include "document/zelfile.h"
 #include "programming/run.h"
@@ -35,7 +36,7 @@ class TZelWindow final : public QMainWindow {
     const TBoardData& Doc() const { return *doc_; }
     const QString& Path() const { return path_; }
     bool Untitled() const { return untitled_; }
-    bool Dirty() const { return dirty_; }
+    bool Dirty() const { return history_.Changed(); }
     bool Unlocked() const { return unlocked_; }
 
     // Opens a file as File > Open does after its dialog.
@@ -71,6 +72,10 @@ class TZelWindow final : public QMainWindow {
     void CmRfSites();
     void CmConfiguration();
     void CmPassword();
+    // Edit > Undo and Redo: each OK of an editing dialog, each import of
+    // channels, each password change is one step.
+    void CmUndo();
+    void CmRedo();
     void CmProgram();
     // Radio > Read from Board: the board decoded into a new, untitled document.
     void CmReadBoard();
@@ -110,13 +115,18 @@ class TZelWindow final : public QMainWindow {
     void RebuildRecentMenu();
     void Remember(const QString& path);
     std::string SheetHtml(const std::optional<ProgrammedBoard>& board = std::nullopt) const;
+    // After a step, an undo, a save or a new document: the Edit menu and the
+    // document's changed state as they now are.
+    void HistoryChanged();
     // Tells once per session that the programming log cannot be used.
     void ReportLogProblem();
 
     std::unique_ptr<TBoardData> doc_;
     QString path_;
     bool untitled_ = true;
-    bool dirty_ = false;
+    EditHistory history_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     bool unlocked_ = true;
     bool placed_ = false; // the frame was placed once shown
     TarvoRadio defaultRadio_;
