@@ -8,6 +8,7 @@
 #include "radiolink/tarvodll.h"
 #include "resources/stringtable.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,23 @@ QListWidgetItem* RecordLine(const QString& text, void* record) {
     auto* line = new QListWidgetItem(text);
     line->setData(Qt::UserRole, RecordData(record));
     return line;
+}
+
+// Channels copied in any RF Sites dialog of this run, for pasting into a site.
+std::vector<TRfChannel>& CopiedChannels() {
+    static std::vector<TRfChannel> copied;
+    return copied;
+}
+
+// An action of a list's context menu, with its key while the list has focus.
+QAction* ListAction(QListWidget* list, const QString& text, const char* name,
+                    const QKeySequence& keys = {}) {
+    auto* action = new QAction(text, list);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    list->addAction(action);
+    return action;
 }
 
 QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
@@ -83,6 +103,19 @@ TSitesDlg::TSitesDlg(QWidget* parent, TBoardData& document, int voidSpecs)
     connect(remove, &QPushButton::clicked, this, &TSitesDlg::RemoveChannel);
     connect(edit, &QPushButton::clicked, this, &TSitesDlg::EditChannel);
     connect(channels_, &QListWidget::itemDoubleClicked, this, &TSitesDlg::EditChannel);
+
+    channels_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(ListAction(channels_, tr("&Copy"), "copyChannel", QKeySequence::Copy),
+            &QAction::triggered, this, &TSitesDlg::CopyChannel);
+    connect(ListAction(channels_, tr("Copy &All Channels"), "copyAllChannels"), &QAction::triggered,
+            this, &TSitesDlg::CopyAllChannels);
+    connect(ListAction(channels_, tr("&Paste"), "pasteChannels", QKeySequence::Paste),
+            &QAction::triggered, this, &TSitesDlg::PasteChannels);
+    sites_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(ListAction(sites_, tr("&Rename..."), "renameSite"), &QAction::triggered, this,
+            &TSitesDlg::RenameSite);
+    connect(ListAction(sites_, tr("D&uplicate..."), "duplicateSite"), &QAction::triggered, this,
+            &TSitesDlg::DuplicateSite);
 }
 
 void TSitesDlg::SetupWindow() {
@@ -129,18 +162,106 @@ void TSitesDlg::NewSite() {
         Ui().Beep();
         return;
     }
-    QString name;
-    TSiteNameDlg dialog(this, name);
-    if (Ui().Exec(dialog) != QDialog::Accepted)
+    const auto name = AskSiteName(tr("New Site"), QString());
+    if (!name)
         return;
     auto site = std::make_unique<TRfSite>();
-    site->SetName(StoredText(name.left(limits::kSiteName)));
+    site->SetName(*name);
     TRfSite* added = site.get();
     document_.Sites.Append(site);
-    auto* line = RecordLine(ShownText(added->Name.View()), added);
+    ShowSite(added);
+}
+
+std::optional<std::string> TSitesDlg::AskSiteName(const QString& caption, const QString& name) {
+    QString chosen = name;
+    TSiteNameDlg dialog(this, chosen, caption);
+    if (Ui().Exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return StoredText(chosen.left(limits::kSiteName));
+}
+
+void TSitesDlg::ShowSite(TRfSite* site) {
+    auto* line = RecordLine(ShownText(site->Name.View()), site);
     InsertSorted(*sites_, line);
     sites_->setCurrentItem(line);
     ShowChannels(sites_->row(line));
+}
+
+void TSitesDlg::RenameSite() {
+    TRfSite* site = SelectedSite();
+    if (site == nullptr) {
+        Ui().Beep();
+        return;
+    }
+    const auto name = AskSiteName(tr("Rename Site"), ShownText(site->Name.View()));
+    if (!name)
+        return;
+    site->SetName(*name);
+    {
+        const QSignalBlocker blocker(sites_);
+        delete sites_->takeItem(sites_->currentRow());
+    }
+    ShowSite(site);
+}
+
+void TSitesDlg::DuplicateSite() {
+    TRfSite* site = SelectedSite();
+    if (site == nullptr || document_.Sites.Count() >= limits::kMaxSites) {
+        Ui().Beep();
+        return;
+    }
+    const auto name = AskSiteName(tr("Duplicate Site"), ShownText(site->Name.View()));
+    if (!name)
+        return;
+    auto copy = std::make_unique<TRfSite>();
+    copy->SetName(*name);
+    for (const auto& channel : site->Channels) {
+        auto copied = std::make_unique<TRfChannel>(*channel);
+        copy->Channels.Append(copied);
+    }
+    TRfSite* added = copy.get();
+    document_.Sites.Append(copy);
+    ShowSite(added);
+}
+
+void TSitesDlg::CopyChannel() {
+    const TRfChannel* channel = SelectedChannel();
+    if (channel == nullptr) {
+        Ui().Beep();
+        return;
+    }
+    CopiedChannels() = {*channel};
+}
+
+void TSitesDlg::CopyAllChannels() {
+    const TRfSite* site = SelectedSite();
+    if (site == nullptr || site->Channels.Count() == 0) {
+        Ui().Beep();
+        return;
+    }
+    CopiedChannels().clear();
+    for (const auto& channel : site->Channels)
+        CopiedChannels().push_back(*channel);
+}
+
+void TSitesDlg::PasteChannels() {
+    TRfSite* site = SelectedSite();
+    if (site == nullptr || CopiedChannels().empty()) {
+        Ui().Beep();
+        return;
+    }
+    // As many as the site holds; the rest is refused as Add refuses.
+    for (const TRfChannel& channel : CopiedChannels()) {
+        if (site->Channels.Count() >= limits::kMaxChannelsPerSite) {
+            Ui().Beep();
+            break;
+        }
+        auto pasted = std::make_unique<TRfChannel>(channel);
+        TRfChannel& added = *pasted;
+        site->Channels.Append(pasted);
+        channels_->addItem(ChannelLine(added));
+    }
+    channels_->setCurrentRow(channels_->count() - 1);
 }
 
 void TSitesDlg::DeleteSite() {
@@ -212,8 +333,9 @@ void TSitesDlg::EditChannel() {
     channels_->setCurrentRow(line);
 }
 
-TSiteNameDlg::TSiteNameDlg(QWidget* parent, QString& name) : TCenterDlg(parent), name_(name) {
-    setWindowTitle(tr("New Site"));
+TSiteNameDlg::TSiteNameDlg(QWidget* parent, QString& name, const QString& caption)
+    : TCenterDlg(parent), name_(name) {
+    setWindowTitle(caption);
     edit_ = TextEdit(this, "siteName", limits::kSiteName);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);

@@ -3,6 +3,9 @@
 
 #include "dialogs/centerdlg.h"
 
+#include <optional>
+#include <string>
+
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -23,6 +26,14 @@ class TSitesDlg final : public TCenterDlg {
     void AddChannel();
     void RemoveChannel();
     void EditChannel();
+    // The context menus and keys beyond the buttons: channels copied
+    // (Ctrl+C) and pasted into the shown site (Ctrl+V); a site renamed or
+    // duplicated with its channels.
+    void CopyChannel();
+    void CopyAllChannels();
+    void PasteChannels();
+    void RenameSite();
+    void DuplicateSite();
 
   protected:
     void SetupWindow() override;
@@ -32,6 +43,11 @@ class TSitesDlg final : public TCenterDlg {
     TRfChannel* SelectedChannel() const;
     void ShowChannels(int siteLine);
     QListWidgetItem* ChannelLine(TRfChannel& channel);
+    // Asks for a site's name in the New Site dialog (with `name` to start
+    // from); nothing when the user cancels.
+    std::optional<std::string> AskSiteName(const QString& caption, const QString& name);
+    // Puts a site's line into the sorted list and shows the site.
+    void ShowSite(TRfSite* site);
 
     TBoardData& document_;
     int voidSpecs_;
@@ -44,7 +60,8 @@ class TSitesDlg final : public TCenterDlg {
 class TSiteNameDlg final : public TCenterDlg {
     Q_OBJECT
   public:
-    TSiteNameDlg(QWidget* parent, QString& name);
+    // `caption` is "New Site" unless a site is renamed or duplicated.
+    TSiteNameDlg(QWidget* parent, QString& name, const QString& caption = tr("New Site"));
 
   protected:
     void SetupWindow() override;

@@ -2,13 +2,16 @@
 // channel editor's keys and spacing buttons, the order of the sites, the
 // last bank removed, copying channels between sites, renaming and
 // duplicating sites, and dialogs that keep their size.
+#include "dialogs/dialoghelpers.h"
 #include "dialogs/editchdlg.h"
+#include "dialogs/sitesdlg.h"
 #include "dialogs/uiservices.h"
 #include "document/limits.h"
 #include "document/records.h"
 #include "gui/everydialog.h"
 #include "gui/fakeui.h"
 #include "gui/windows.h"
+#include "resources/stringtable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,4 +207,125 @@ TEST(DialogSizes, APortsOverrideIsShownFromItsStart) {
     });
     Ui().Exec(dialog);
     unsetenv("TARVO_COM4");
+}
+
+namespace {
+
+QStringList ChannelLines(QDialog& dialog) {
+    auto* channels = Child<QListWidget>(dialog, "channels");
+    QStringList lines;
+    for (int i = 0; i < channels->count(); ++i)
+        lines << channels->item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+// Channels are copied with Ctrl+C or the context menu and pasted into the
+// shown site with Ctrl+V, up to the sixteen a site holds.
+TEST(SitesClipboard, ChannelsAreCopiedBetweenSites) {
+    TBoardData document;
+    for (const char* name : {"Alpha", "Beta"}) {
+        auto site = std::make_unique<TRfSite>();
+        site->SetName(name);
+        document.Sites.Append(site);
+    }
+    for (const char* frequency : {"451.0125", "452.5", "453.75"}) {
+        auto channel = std::make_unique<TRfChannel>();
+        channel->RxFrequency.Set(frequency);
+        channel->TxFrequency.Set(frequency);
+        document.Sites[0].Channels.Append(channel);
+    }
+    FakeUi ui;
+    TSitesDlg dialog(nullptr, document, 0);
+    ui.Dialogs.push_back([&ui](QDialog& shown) {
+        ASSERT_TRUE(Activate(shown));
+        auto* sites = Child<QListWidget>(shown, "sites");
+        auto* channels = Child<QListWidget>(shown, "channels");
+        ClickRow(*channels, 1);
+        QTest::keyClick(channels, Qt::Key_C, Qt::ControlModifier);
+        ClickRow(*sites, 1);
+        ASSERT_TRUE(ChannelLines(shown).isEmpty());
+        channels->setFocus();
+        QTest::keyClick(channels, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ChannelLines(shown), (QStringList{"452.5 () 452.5 ()"}));
+        // All of Alpha's channels, six times over: the site takes sixteen.
+        ClickRow(*sites, 0);
+        ChooseFromContextMenu(*channels, 0, "copyAllChannels");
+        ClickRow(*sites, 1);
+        channels->setFocus();
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(channels, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ChannelLines(shown).size(), 16);
+        EXPECT_EQ(ui.Beeps, 1) << "the seventeenth is refused as Add refuses it";
+        ChooseFromContextMenu(*channels, 0, "pasteChannels");
+        EXPECT_EQ(ui.Beeps, 2);
+        Press(shown, QDialogButtonBox::Ok);
+    });
+    ASSERT_EQ(Ui().Exec(dialog), QDialog::Accepted);
+    ASSERT_EQ(document.Sites[1].Channels.Count(), 16);
+    EXPECT_EQ(document.Sites[1].Channels[0].RxFrequency.View(), "452.5");
+    EXPECT_EQ(document.Sites[1].Channels[1].RxFrequency.View(), "451.0125");
+    EXPECT_EQ(document.Sites[1].Channels[15].RxFrequency.View(), "453.75");
+    EXPECT_EQ(document.Sites[0].Channels.Count(), 3);
+}
+
+// The site list's context menu renames a site (the New Site dialog's rules)
+// and duplicates one with its channels, within the sixteen sites.
+TEST(SitesClipboard, SitesAreRenamedAndDuplicated) {
+    TBoardData document;
+    auto site = std::make_unique<TRfSite>();
+    site->SetName("Harbour");
+    auto channel = std::make_unique<TRfChannel>();
+    channel->RxFrequency.Set("451.0125");
+    channel->TxFrequency.Set("456.0125");
+    site->Channels.Append(channel);
+    document.Sites.Append(site);
+    FakeUi ui;
+    TSitesDlg dialog(nullptr, document, 0);
+    ui.Dialogs.push_back([&ui](QDialog& shown) {
+        auto* sites = Child<QListWidget>(shown, "sites");
+        ui.Dialogs.push_back([&ui](QDialog& name) {
+            EXPECT_EQ(name.windowTitle(), "Rename Site");
+            auto* edit = Child<QLineEdit>(name, "siteName");
+            EXPECT_EQ(edit->text(), "Harbour");
+            TypeOver(edit, "");
+            Press(name, QDialogButtonBox::Ok);
+            EXPECT_EQ(ui.LastText(), StringText(strings::kInvalidSiteName)) << "a name is needed";
+            TypeOver(edit, "Anchorage");
+            Press(name, QDialogButtonBox::Ok);
+        });
+        ChooseFromContextMenu(*sites, 0, "renameSite");
+        EXPECT_EQ(sites->item(0)->text(), "Anchorage");
+        ui.Dialogs.push_back([](QDialog& name) {
+            TypeOver(Child<QLineEdit>(name, "siteName"), "Breakwater");
+            Press(name, QDialogButtonBox::Ok);
+        });
+        ChooseFromContextMenu(*sites, 0, "duplicateSite");
+        ASSERT_EQ(sites->count(), 2);
+        EXPECT_EQ(sites->currentItem()->text(), "Breakwater");
+        EXPECT_EQ(ChannelLines(shown), (QStringList{"451.0125 () 456.0125 ()"}));
+        Press(shown, QDialogButtonBox::Ok);
+    });
+    ASSERT_EQ(Ui().Exec(dialog), QDialog::Accepted);
+    ASSERT_EQ(document.Sites.Count(), 2);
+    EXPECT_EQ(document.Sites[0].Name.View(), "Anchorage");
+    EXPECT_EQ(document.Sites[1].Name.View(), "Breakwater");
+    EXPECT_EQ(document.Sites[1].Channels.Count(), 1);
+
+    // Sixteen sites take no seventeenth.
+    for (int i = document.Sites.Count(); i < 16; ++i) {
+        auto more = std::make_unique<TRfSite>();
+        more->SetName("S" + std::to_string(i));
+        document.Sites.Append(more);
+    }
+    TSitesDlg full(nullptr, document, 0);
+    ui.Dialogs.push_back([&ui](QDialog& shown) {
+        ChooseFromContextMenu(*Child<QListWidget>(shown, "sites"), 0, "duplicateSite");
+        EXPECT_EQ(ui.Beeps, 1);
+        EXPECT_EQ(ui.Dialogs.size(), 0u) << "no name asked for";
+        Press(shown, QDialogButtonBox::Cancel);
+    });
+    Ui().Exec(full);
+    EXPECT_EQ(document.Sites.Count(), 16);
 }

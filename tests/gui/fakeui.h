@@ -6,15 +6,18 @@
 #include "dialogs/uiservices.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,17 +129,41 @@ inline void ClickTab(QTabWidget& tabs, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
-// Opens the Configuration sheet's Channel Banks page with the mouse.
-inline void OpenBanksPage(QDialog& sheet) {
-    ClickTab(*Child<QTabWidget>(sheet, "pages"), 1);
-}
-
 // Makes `window` the active window, as the user's click on it would, so that
 // its shortcuts and focus answer keys; false when the platform refuses.
 inline bool Activate(QWidget& window) {
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Right-clicks `row` of a list (the platform's context-menu event at that
+// point) and chooses the entry named `action` from the menu that opens.
+inline void ChooseFromContextMenu(QListWidget& list, int row, const char* action) {
+    const QPoint point = list.visualItemRect(list.item(row)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen, action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        for (QAction* entry : menu->actions())
+            if (entry->objectName() == QLatin1String(action)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                chosen = true;
+            }
+        if (!chosen)
+            menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list.viewport(), &event);
+    EXPECT_TRUE(chosen) << action;
+    // The menu gone, its window is the active one again.
+    Activate(*list.window());
+}
+
+// Opens the Configuration sheet's Channel Banks page with the mouse.
+inline void OpenBanksPage(QDialog& sheet) {
+    ClickTab(*Child<QTabWidget>(sheet, "pages"), 1);
 }
 
 // Types `text` into the focused widget one key at a time, as a keyboard
