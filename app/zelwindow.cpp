@@ -1,6 +1,7 @@
 #include "app/zelwindow.h"
 
 #include "app/core/preferences.h"
+#include "app/core/problemreport.h"
 #include "app/core/settings.h"
 #include "app/programicon.h"
 #include "dialogs/configsheet.h"
@@ -25,16 +26,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSysInfo>
 #include <QUrl>
+
+#include <cstdlib>
 
 #include <utility>
 
@@ -127,6 +133,8 @@ void TZelWindow::BuildMenus() {
     QMenu* options = menuBar()->addMenu(tr("&Options"));
     add(options, tr("Serial &Port"), "optionsSerialPort", &TZelWindow::CmSerialPort);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    add(help, tr("&User Guide"), "helpUserGuide", &TZelWindow::CmUserGuide);
+    add(help, tr("Report a &Problem..."), "helpReportProblem", &TZelWindow::CmReportProblem);
     add(help, tr("&About"), "helpAbout", &TZelWindow::CmAbout);
 }
 
@@ -664,6 +672,51 @@ void TZelWindow::CmSerialPort() {
     TPortDlg dialog(this, port);
     if (Ui().Exec(dialog) == QDialog::Accepted)
         AppSettings().Port = port;
+}
+
+void TZelWindow::CmUserGuide() {
+    QFile guide(QStringLiteral(":/user-guide.md"));
+    guide.open(QIODevice::ReadOnly);
+    TGuideDlg dialog(this, QString::fromUtf8(guide.readAll()));
+    Ui().Exec(dialog);
+}
+
+void TZelWindow::CmReportProblem() {
+    bool includeDocument = false;
+    TReportDlg dialog(this, includeDocument);
+    if (Ui().Exec(dialog) != QDialog::Accepted)
+        return;
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("zel-problem-report-%1.zip")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString chosen = Ui().ReportFileName(this, suggested);
+    if (chosen.isEmpty())
+        return;
+    ProblemReport report;
+    report.About =
+        (TAboutDlg::Text() + QStringLiteral("\nSystem: %1 (%2 %3, %4)\nQt: %5\n")
+                                 .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                                      QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture(),
+                                      QString::fromLatin1(qVersion())))
+            .toStdString();
+    report.Settings = FormatSettings(AppSettings());
+    if (includeDocument) {
+        std::vector<std::uint8_t> bytes;
+        if (EncodeDocument(*doc_, static_cast<std::uint16_t>(std::rand() % 32768), bytes) ==
+            ZelResult::Ok)
+            report.Document = std::move(bytes);
+    }
+    const WriteResult written =
+        WriteFileSafely(chosen.toStdString(), ProblemReportZip(report, log_));
+    if (written != WriteResult::Ok) {
+        Warn(this, tr("The problem report could not be saved."), StringText(strings::kFileError),
+             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(chosen),
+                                          ProgramText(DescribeWriteResult(written))));
+        return;
+    }
+    Ui().Message(this,
+                 tr("The problem report was saved to %1.").arg(QDir::toNativeSeparators(chosen)),
+                 kProgramTitle, IUiServices::Icon::None);
 }
 
 void TZelWindow::CmAbout() {

@@ -90,6 +90,10 @@ class TZelWindow final : public QMainWindow {
     // Radio > Write Image File...: a 2256-byte image (a backup) written as it is.
     void CmWriteImageFile();
     void CmSerialPort();
+    // Help > User Guide: the technician's guide shipped with the program.
+    void CmUserGuide();
+    // Help > Report a Problem...: a ZIP a shop can send.
+    void CmReportProblem();
     void CmAbout();
 
   protected:

@@ -1,5 +1,6 @@
 #include "dialogs/smalldialogs.h"
 
+#include "app/core/problemreport.h"
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/uiservices.h"
 #include "document/limits.h"
@@ -8,12 +9,14 @@
 #include "resources/stringtable.h"
 #include "resources/version.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,6 +120,43 @@ bool TPortDlg::CanClose() {
     }
     // The port is read back from the chosen line's text.
     port_ = ports::Number(StoredText(ports_->currentText())).value_or(1);
+    return true;
+}
+
+TGuideDlg::TGuideDlg(QWidget* parent, const QString& markdown) : QDialog(parent) {
+    setWindowTitle(tr("User Guide"));
+    auto* text = Named(new QTextBrowser(this), "guide");
+    text->setAccessibleName(tr("User guide"));
+    text->setMarkdown(markdown);
+    text->setOpenExternalLinks(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    resize(760, 600);
+}
+
+TReportDlg::TReportDlg(QWidget* parent, bool& includeDocument)
+    : TCenterDlg(parent), includeDocument_(includeDocument) {
+    setWindowTitle(tr("Report a Problem"));
+    auto* text = new QLabel(
+        tr("The report is a ZIP file for your shop or the program's makers. It holds the "
+           "program's version and build, this system, the settings, the port map, the "
+           "preferences and the last %1 runs of the programming log.")
+            .arg(kReportedRuns),
+        this);
+    text->setWordWrap(true);
+    text->setMinimumWidth(360);
+    document_ = Named(new QCheckBox(tr("Include the open &document"), this), "includeDocument");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(document_);
+    layout->addWidget(OkCancelButtons(this));
+}
+
+bool TReportDlg::CanClose() {
+    includeDocument_ = document_->isChecked();
     return true;
 }
 

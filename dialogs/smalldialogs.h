@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class TBoardData;
@@ -34,6 +35,29 @@ class TPortDlg final : public TCenterDlg {
     QComboBox* ports_;
     std::array<QComboBox*, ports::kCount> devices_{};
     ports::Map map_;
+};
+
+// Help > User Guide: the technician's guide shipped with the program (its
+// Markdown), shown without a browser or a network.
+class TGuideDlg final : public QDialog {
+    Q_OBJECT
+  public:
+    TGuideDlg(QWidget* parent, const QString& markdown);
+};
+
+// Help > Report a Problem...: what the report holds, and whether the open
+// document goes with it (not unless the user ticks it).
+class TReportDlg final : public TCenterDlg {
+    Q_OBJECT
+  public:
+    TReportDlg(QWidget* parent, bool& includeDocument);
+
+  protected:
+    bool CanClose() override;
+
+  private:
+    bool& includeDocument_;
+    QCheckBox* document_;
 };
 
 // Help > About.

@@ -111,6 +111,13 @@ QString QtUiServices::CsvFileName(QWidget* owner, const QString& current, bool s
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+QString QtUiServices::ReportFileName(QWidget* owner, const QString& suggested) {
+    QFileDialog dialog(owner, QString(), suggested, QStringLiteral("ZIP archives (*.zip)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("zip"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 QString QtUiServices::ExportFileName(QWidget* owner, const QString& current) {
     QFileDialog dialog(owner, QString(), current, QStringLiteral("PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

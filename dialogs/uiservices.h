@@ -33,6 +33,8 @@ class IUiServices {
     virtual QString ImageFileName(QWidget* owner) = 0;
     // A CSV file of sites and channels to read, or with `save` to write.
     virtual QString CsvFileName(QWidget* owner, const QString& current, bool save) = 0;
+    // The ZIP file a problem report is saved to.
+    virtual QString ReportFileName(QWidget* owner, const QString& suggested) = 0;
     // Lets the user choose a printer, then prints on it with `print`; false
     // when the user cancelled.
     virtual bool Print(QWidget* owner, const std::function<void(QPrinter&)>& print) = 0;
@@ -68,6 +70,7 @@ class QtUiServices final : public IUiServices {
     QString ExportFileName(QWidget* owner, const QString& current) override;
     QString ImageFileName(QWidget* owner) override;
     QString CsvFileName(QWidget* owner, const QString& current, bool save) override;
+    QString ReportFileName(QWidget* owner, const QString& suggested) override;
     bool Print(QWidget* owner, const std::function<void(QPrinter&)>& print) override;
     int Exec(QDialog& dialog) override;
 };

@@ -321,15 +321,17 @@ namespace {
 // were read, else the failing result (`delivered` tells how far it came).
 int SelectRuns(sqlite3* db, const LogFilter& filter,
                const std::function<void(const LogEntry&)>& row, std::size_t& delivered) {
-    Statement select(db, "SELECT id, time_utc, user, host, tool, port, device, esn, document,"
-                         " image_sha256, product, result_code, result_text, verify, duration_ms,"
-                         " program_version FROM runs"
+    // The last rows are the highest ids, listed oldest first again.
+    Statement select(db, "SELECT * FROM (SELECT id, time_utc, user, host, tool, port, device, esn,"
+                         " document, image_sha256, product, result_code, result_text, verify,"
+                         " duration_ms, program_version FROM runs"
                          " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
-                         " ORDER BY id");
+                         " ORDER BY id DESC LIMIT ?3) ORDER BY id");
     if (!select.Ready())
         return sqlite3_extended_errcode(db);
     select.Bind(1, filter.Esn);
     select.Bind(2, filter.Since);
+    select.Bind(3, filter.Last > 0 ? static_cast<std::int64_t>(filter.Last) : std::int64_t{-1});
     int step = SQLITE_ROW;
     LogEntry entry;
     while ((step = select.Step()) == SQLITE_ROW) {

@@ -45,6 +45,7 @@ class FakeUi final : public IUiServices {
     std::deque<QString> ExportNames;
     std::deque<QString> ImageNames;
     std::deque<QString> CsvNames;
+    std::deque<QString> ReportNames;
     // Where Print sends the page (a PDF file); empty: the user cancels.
     QString PrintTo;
     std::deque<std::function<void(QDialog&)>> Dialogs;
@@ -71,6 +72,7 @@ class FakeUi final : public IUiServices {
     QString ExportFileName(QWidget*, const QString&) override { return Next(ExportNames); }
     QString ImageFileName(QWidget*) override { return Next(ImageNames); }
     QString CsvFileName(QWidget*, const QString&, bool) override { return Next(CsvNames); }
+    QString ReportFileName(QWidget*, const QString&) override { return Next(ReportNames); }
     bool Print(QWidget*, const std::function<void(QPrinter&)>& print) override {
         if (PrintTo.isEmpty())
             return false;
