@@ -1,7 +1,12 @@
 #include "dialogs/centerdlg.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QWidget>
 
 QPoint CenterPosition(const QRect& mainFrame, const QSize& dialog) {
@@ -15,6 +20,43 @@ QWidget* MainWindowOf(QWidget* widget) {
            window->parentWidget() != nullptr)
         window = window->parentWidget()->window();
     return window;
+}
+
+namespace {
+
+// The text that labels `control` for a person: the label whose buddy it
+// is, or the title of a box that holds it alone; without "&" and ":".
+QString LabelOf(const QWidget& control) {
+    QString text;
+    QWidget* parent = control.parentWidget();
+    if (parent == nullptr)
+        return text;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == &control)
+            text = label->text();
+    if (const auto* box = qobject_cast<QGroupBox*>(parent); text.isEmpty() && box != nullptr) {
+        bool alone = true;
+        for (const QWidget* child : box->findChildren<QWidget*>())
+            alone =
+                alone && (child == &control || control.isAncestorOf(child) ||
+                          child->focusPolicy() == Qt::NoFocus || child->window() != box->window());
+        if (alone)
+            text = box->title();
+    }
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+}
+
+} // namespace
+
+void NameListsByLabels(QWidget& window) {
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (combo->accessibleName().isEmpty())
+            combo->setAccessibleName(LabelOf(*combo));
+        if (QLineEdit* edit = combo->lineEdit();
+            edit != nullptr && edit->accessibleName().isEmpty())
+            edit->setAccessibleName(combo->accessibleName());
+    }
 }
 
 void KeepSize(QDialog& dialog) {
@@ -35,6 +77,7 @@ void TCenterDlg::showEvent(QShowEvent* event) {
     if (setUp_)
         return;
     setUp_ = true;
+    NameListsByLabels(*this);
     // The layout that the derived dialog made keeps the size fixed too.
     if (layout() != nullptr) {
         layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -20,6 +20,11 @@ QWidget* MainWindowOf(QWidget* widget);
 // minimise or maximise button, and no edge to drag.
 void KeepSize(QDialog& dialog);
 
+// Gives every list in `window` the name of its label, for screen readers:
+// Qt on Linux names a list by the entry it shows, and nowhere by a box
+// that holds it alone. Its typing field takes the same name.
+void NameListsByLabels(QWidget& window);
+
 class TCenterDlg : public QDialog {
     Q_OBJECT
   public:

@@ -1,6 +1,7 @@
 #include "dialogs/configsheet.h"
 
 #include "description/documentfields.h"
+#include "dialogs/centerdlg.h"
 
 #include "dialogs/dialoghelpers.h"
 #include "dialogs/listfill.h"
@@ -206,6 +207,7 @@ void TGlobalDlg::Apply() {
 TBankDlg::TBankDlg(QWidget* parent, TBoardData& document) : TPropertyPage(parent, document) {
     auto* selectorBox = new QGroupBox(tr("Channel Selector"), this);
     selector_ = Named(new QListWidget(selectorBox), "selector");
+    selector_->setAccessibleName(tr("Channel banks"));
     auto* remove = Named(new QPushButton(tr("-"), selectorBox), "removeBank");
     auto* add = Named(new QPushButton(tr("+"), selectorBox), "addBank");
     auto* selectorButtons = new QHBoxLayout;
@@ -512,6 +514,8 @@ TSpeedDialDlg::TSpeedDialDlg(QWidget* parent, TBoardData& document)
         routes_[i] = Named(new QComboBox(box), ("route" + std::to_string(i)).c_str());
         auto* label = new QLabel(QStringLiteral("&%1:").arg(i), box);
         label->setBuddy(numbers_[i]);
+        numbers_[i]->setAccessibleName(tr("Number %1").arg(i));
+        routes_[i]->setAccessibleName(tr("Route %1").arg(i));
         const int row = i % 5;
         const int column = (i / 5) * 3;
         grid->addWidget(label, row, column);
@@ -563,6 +567,7 @@ TConfigurationSheet::TConfigurationSheet(QWidget* parent, TBoardData& document) 
     layout->addWidget(OkCancelButtons(this));
     connect(tabs_, &QTabWidget::currentChanged, this, &TConfigurationSheet::TabChanged);
     tabs_->tabBar()->installEventFilter(this);
+    NameListsByLabels(*this);
 }
 
 bool TConfigurationSheet::eventFilter(QObject* watched, QEvent* event) {

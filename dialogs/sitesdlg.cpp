@@ -62,6 +62,7 @@ TSitesDlg::TSitesDlg(QWidget* parent, TBoardData& document, int voidSpecs)
     setWindowTitle(tr("RF Sites"));
     auto* siteBox = new QGroupBox(tr("&Sites"), this);
     sites_ = Named(new QListWidget(siteBox), "sites");
+    sites_->setAccessibleName(tr("Sites"));
     // The longest name fits without a scroll bar.
     sites_->setMinimumWidth(sites_->fontMetrics().horizontalAdvance(
                                 QString(static_cast<int>(limits::kSiteName), QLatin1Char('W'))) +
@@ -78,6 +79,7 @@ TSitesDlg::TSitesDlg(QWidget* parent, TBoardData& document, int voidSpecs)
 
     auto* channelBox = new QGroupBox(tr("&Channels"), this);
     channels_ = Named(new QListWidget(channelBox), "channels");
+    channels_->setAccessibleName(tr("Channels"));
     auto* add = Button(channelBox, tr("&Add"), "addChannel");
     auto* remove = Button(channelBox, tr("&Remove"), "removeChannel");
     auto* edit = Button(channelBox, tr("&Edit"), "editChannel");
@@ -337,6 +339,7 @@ TSiteNameDlg::TSiteNameDlg(QWidget* parent, QString& name, const QString& captio
     : TCenterDlg(parent), name_(name) {
     setWindowTitle(caption);
     edit_ = TextEdit(this, "siteName", limits::kSiteName);
+    edit_->setAccessibleName(tr("Site name"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
     layout->addWidget(OkCancelButtons(this));
