@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -81,6 +82,13 @@ int main(int argc, char** argv) {
         sheet.Tabs().setCurrentIndex(page);
         ok &= Save(sheet, directory, QString::fromLatin1(pages[page]));
     }
+    bool includeDocument = false;
+    TReportDlg report(&window, includeDocument);
+    ok &= Save(report, directory, QStringLiteral("report-a-problem"));
+    QFile guideText(QStringLiteral(":/user-guide.md"));
+    guideText.open(QIODevice::ReadOnly);
+    TGuideDlg guide(&window, QString::fromUtf8(guideText.readAll()));
+    ok &= Save(guide, directory, QStringLiteral("user-guide"), false);
     TPgmStatDlg status(&window);
     status.show();
     status.Esn("SIM0000001");

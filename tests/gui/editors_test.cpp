@@ -156,8 +156,9 @@ TEST(BankPageMinus, TheShownLastBankGoesWhateverItsFieldsHold) {
 }
 
 // The program's dialogs keep the size their contents ask for: no edge to
-// drag, no minimise or maximise button; the Configuration sheet alone may
-// grow, from its minimum. Message boxes keep theirs too.
+// drag, no minimise or maximise button; the Configuration sheet may grow,
+// from its minimum, and the User Guide, which is read, not filled in.
+// Message boxes keep theirs too.
 TEST(DialogSizes, EveryDialogKeepsItsSize) {
     guitest::ForEveryDialog([](const std::string& name, QDialog& dialog) {
         const Qt::WindowFlags flags = dialog.windowFlags();
@@ -165,6 +166,10 @@ TEST(DialogSizes, EveryDialogKeepsItsSize) {
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << name;
         if (name == "configuration") {
             EXPECT_GT(dialog.minimumSize().width(), 0);
+            return;
+        }
+        if (name == "user guide") {
+            EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
             return;
         }
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << name;

@@ -61,6 +61,9 @@ inline void ForEveryDialog(const std::function<void(const std::string&, QDialog&
     run("password entry", TAccessDlg(nullptr, text));
     run("new password", TPwdDlg(nullptr, document));
     run("programming status", TPgmStatDlg(nullptr));
+    bool includeDocument = false;
+    run("report a problem", TReportDlg(nullptr, includeDocument));
+    run("user guide", TGuideDlg(nullptr, QStringLiteral("## Guide\n\nText.\n")));
 }
 
 } // namespace guitest
