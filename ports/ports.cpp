@@ -6,6 +6,7 @@
 #include "platform/safefile.h"
 #include "platform/serialdevices.h"
 #include "ports/linesettings.h"
+#include "ports/simmemory.h"
 #include "ports/simoptions.h"
 
 #include <algorithm>
@@ -154,6 +155,10 @@ Mapping Check(int number) {
     mapping.Problem = OptionsProblem(target);
     if (mapping.Problem.empty() && !target.Simulator)
         mapping.Problem = SerialDeviceProblem(target.Device);
+    if (mapping.Problem.empty() && target.Simulator)
+        if (const auto options = sim::ParseSimOptions(target.Options, nullptr);
+            options && !options->MemoryFile.empty())
+            mapping.Problem = sim::KeptBoardProblem(options->MemoryFile);
     return mapping;
 }
 

@@ -51,6 +51,7 @@ std::optional<SimOptions> ParseSimOptions(std::string_view text, std::string* er
             if (value.size() > radios::kEsnLength)
                 return fail("esn: at most 10 characters");
             options.Esn = std::string(value);
+            options.EsnGiven = true;
         } else if (key == "fault") {
             bool known = false;
             for (const auto& [name, kind] : kFaultNames)
@@ -74,6 +75,10 @@ std::optional<SimOptions> ParseSimOptions(std::string_view text, std::string* er
             if (!ParseNumber(value, number, boardmemory::kSize - 1))
                 return fail("corrupt: expected an address from 0 to 2255");
             options.CorruptAddress = static_cast<std::uint16_t>(number);
+        } else if (key == "memory") {
+            if (value.empty())
+                return fail("memory: expected the file that keeps the board");
+            options.MemoryFile = std::string(value);
         } else {
             return fail("unknown simulator option '" + std::string(key) + "'");
         }

@@ -24,6 +24,11 @@ enum class Fault {
 
 struct SimOptions {
     std::string Esn = "SIM0000001";
+    // Whether the options name the ESN; a kept board reports its own unless.
+    bool EsnGiven = false;
+    // The file that keeps the board between runs; empty for a board that
+    // lives as long as the process.
+    std::string MemoryFile;
     Fault FaultKind = Fault::None;
     // The fault starts after this many option-board frames were answered
     // normally; with NoAnswer this is a power loss after N packets.
@@ -39,7 +44,8 @@ struct SimOptions {
 
 // Parses "key=value" options separated by commas: esn=TEXT (up to 10
 // characters), fault=none|noanswer|nak|badsum|badlink|badmarker|badheader|range|inuse,
-// after=N, count=N, powerloss=N (fault=noanswer,after=N), corrupt=ADDRESS.
+// after=N, count=N, powerloss=N (fault=noanswer,after=N), corrupt=ADDRESS,
+// memory=FILE (a path without commas).
 // Returns nullopt and sets `error` for an unknown key or a bad value.
 std::optional<SimOptions> ParseSimOptions(std::string_view text, std::string* error);
 std::string_view FaultName(Fault fault);

@@ -1,6 +1,9 @@
 // tarvo-sim: the option-board simulator served on a pseudo-terminal, so that
 // the real serial path (termios, framing, timeouts) can be exercised without
 // a radio. The first line of output is the device to point TARVO_COMn at.
+#include "platform/inputfile.h"
+#include "platform/safefile.h"
+#include "ports/simmemory.h"
 #include "radiolink/frame.h"
 #include "radiolink/sim/optionboard.h"
 #include "resources/version.h"
@@ -12,13 +15,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,17 +71,13 @@ int RequestLength(const std::vector<std::uint8_t>& pending) {
 }
 
 bool SaveMemory(const std::string& path, const sim::OptionBoard& board) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const auto memory = board.Memory();
-    file.write(reinterpret_cast<const char*>(memory.data()),
-               static_cast<std::streamsize>(memory.size()));
-    return static_cast<bool>(file);
+    return WriteFileSafely(path, board.Memory()) == WriteResult::Ok;
 }
 
 bool LoadMemory(const std::string& path, sim::OptionBoard& board) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-    if (bytes.size() != sim::OptionBoard::kMemorySize)
+    std::string bytes;
+    if (ReadWholeFile(path, sim::OptionBoard::kMemorySize, bytes) != InputProblem::None ||
+        bytes.size() != sim::OptionBoard::kMemorySize)
         return false;
     board.Load({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return true;
@@ -87,7 +85,8 @@ bool LoadMemory(const std::string& path, sim::OptionBoard& board) {
 
 class PtyServer {
   public:
-    PtyServer(sim::OptionBoard& board, int baud) : board_(board), baud_(baud) {}
+    PtyServer(sim::OptionBoard& board, int baud, std::string keptIn)
+        : board_(board), baud_(baud), keptIn_(std::move(keptIn)) {}
 
     bool Start() {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -109,10 +108,13 @@ class PtyServer {
 
     const std::string& SlavePath() const { return slavePath_; }
 
-    void Serve() {
+    // Serves until stopped; false when the kept board could not be written.
+    bool Serve() {
         std::vector<std::uint8_t> pending;
         Clock::time_point firstByte;
         while (!stopRequested) {
+            if (!Keep())
+                return false;
             if (nextBoardRequested.exchange(false))
                 SwapBoard();
             pollfd waitFor{master_, POLLIN, 0};
@@ -138,6 +140,7 @@ class PtyServer {
                 }
             }
         }
+        return Keep();
     }
 
   private:
@@ -145,10 +148,26 @@ class PtyServer {
     // erased board and the next ESN.
     void SwapBoard() {
         sim::SimOptions options = board_.Options();
-        options.Esn = NextEsn(options.Esn);
+        options.Esn = NextEsn(board_.Esn());
         board_.Configure(options);
         board_.Fill(0xFF);
+        swapped_ = true;
         std::fprintf(stderr, "tarvo-sim: next board, ESN %s\n", options.Esn.c_str());
+    }
+
+    // Writes the kept board out when a write frame or a new board changed
+    // it, so that what was acknowledged is what the next run finds.
+    bool Keep() {
+        if (keptIn_.empty() || (!swapped_ && board_.StoringWrites() == keptWrites_))
+            return true;
+        std::string error;
+        if (!sim::WriteKeptBoard(keptIn_, board_.Memory(), board_.Esn(), error)) {
+            std::fprintf(stderr, "tarvo-sim: cannot keep the board: %s\n", error.c_str());
+            return false;
+        }
+        keptWrites_ = board_.StoringWrites();
+        swapped_ = false;
+        return true;
     }
 
     void Reply(const std::vector<std::uint8_t>& request, Clock::time_point firstByte) {
@@ -174,6 +193,9 @@ class PtyServer {
 
     sim::OptionBoard& board_;
     int baud_;
+    std::string keptIn_;
+    int keptWrites_ = 0;
+    bool swapped_ = false;
     int master_ = -1;
     int keepAlive_ = -1;
     std::string slavePath_;
@@ -196,6 +218,7 @@ int main(int argc, char** argv) {
     int baud = 0;
     std::string memoryIn;
     std::string memoryOut;
+    std::string kept;
     app.add_option("--esn", esn, "ESN the radio reports (up to 10 characters)")
         ->capture_default_str();
     app.add_option("--fault", fault,
@@ -214,9 +237,14 @@ int main(int argc, char** argv) {
     app.add_option("--baud", baud,
                    "Pace the line as a real one at this rate (e.g. 9600); 0 answers at once")
         ->capture_default_str();
+    auto* keptOption =
+        app.add_option("--memory", kept,
+                       "Keep the board (memory and ESN) in this file between runs, written as it "
+                       "changes; a missing file is an erased board");
     app.add_option("--memory-in", memoryIn,
                    "Start with the board memory of this 2256-byte file (an erased board without)")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile)
+        ->excludes(keptOption);
     app.add_option("--memory-out", memoryOut,
                    "Write the 2256-byte board memory to this file on exit");
     CLI11_PARSE(app, argc, argv);
@@ -236,6 +264,17 @@ int main(int argc, char** argv) {
     }
     sim::OptionBoard board;
     board.Configure(*options);
+    if (!kept.empty()) {
+        std::string keptError;
+        const auto keptBoard = sim::ReadKeptBoard(kept, keptError);
+        if (!keptBoard) {
+            std::fprintf(stderr, "tarvo-sim: %s\n", keptError.c_str());
+            return 2;
+        }
+        board.Load(keptBoard->Memory);
+        if (app.count("--esn") == 0 && !keptBoard->Esn.empty())
+            board.SetEsn(keptBoard->Esn);
+    }
     if (!memoryIn.empty() && !LoadMemory(memoryIn, board)) {
         std::fprintf(stderr, "tarvo-sim: %s does not hold %zu bytes\n", memoryIn.c_str(),
                      sim::OptionBoard::kMemorySize);
@@ -251,14 +290,15 @@ int main(int argc, char** argv) {
     // would add up to a visible share of the line time.
     prctl(PR_SET_TIMERSLACK, 1UL);
 
-    PtyServer server(board, baud);
+    PtyServer server(board, baud, kept);
     if (!server.Start()) {
         std::perror("tarvo-sim: pseudo-terminal");
         return 1;
     }
     std::printf("%s\n", server.SlavePath().c_str());
     std::fflush(stdout);
-    server.Serve();
+    if (!server.Serve())
+        return 1;
     if (!memoryOut.empty() && !SaveMemory(memoryOut, board)) {
         std::fprintf(stderr, "tarvo-sim: cannot write %s\n", memoryOut.c_str());
         return 1;

@@ -33,6 +33,7 @@ OptionBoard::OptionBoard() {
 
 void OptionBoard::Configure(const SimOptions& options) {
     options_ = options;
+    esn_ = options.Esn;
     boardFrames_ = 0;
     strikes_ = 0;
 }
@@ -72,7 +73,7 @@ std::vector<std::uint8_t> OptionBoard::AnswerRadioFrame(std::span<const std::uin
     if (request.size() == 4 && request[0] == frame::kEsnRequestStart && request[1] == 0x23 &&
         request[2] == 0x01) {
         std::vector<std::uint8_t> reply{frame::kRadioReplyStart, 0x8B, 0x01};
-        std::string esn = options_.Esn;
+        std::string esn = esn_;
         esn.resize(frame::kEsnLength, ' ');
         for (const char c : esn)
             reply.push_back(static_cast<std::uint8_t>(c));
@@ -132,6 +133,7 @@ std::vector<std::uint8_t> OptionBoard::AnswerBoardFrame(std::span<const std::uin
                     value ^= 0x5A;
                 memory_[address + i] = value;
             }
+            ++storingWrites_;
             reply = StatusReply(body[1], frame::kStatusWritten, body[2], body[3]);
         }
     } else {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -24,8 +25,11 @@ class OptionBoard {
 
     OptionBoard();
 
-    // New options restart the count of answered frames; the memory is kept.
+    // New options restart the count of answered frames and set the ESN; the
+    // memory is kept.
     void Configure(const SimOptions& options);
+    const std::string& Esn() const { return esn_; }
+    void SetEsn(std::string esn) { esn_ = std::move(esn); }
     // True when the port is to be refused as in use (a fault that counts).
     bool RefuseOpen();
     const SimOptions& Options() const { return options_; }
@@ -41,6 +45,9 @@ class OptionBoard {
         std::copy_n(bytes.begin(), std::min(bytes.size(), memory_.size()), memory_.begin());
     }
     int ResetCount() const { return resets_; }
+    // How many write frames have stored bytes, so that a kept board is
+    // written out when it changed.
+    int StoringWrites() const { return storingWrites_; }
     bool TestMode() const { return testMode_; }
     int BoardFrames() const { return boardFrames_; }
 
@@ -53,7 +60,9 @@ class OptionBoard {
 
     std::array<std::uint8_t, kMemorySize> memory_{};
     SimOptions options_;
+    std::string esn_ = options_.Esn;
     int boardFrames_ = 0;
+    int storingWrites_ = 0;
     int strikes_ = 0;
     int resets_ = 0;
     bool testMode_ = false;

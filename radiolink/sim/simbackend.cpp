@@ -1,5 +1,6 @@
 #include "radiolink/sim/simbackend.h"
 
+#include "ports/simmemory.h"
 #include "radiolink/radiolink.h"
 
 #include <algorithm>
@@ -42,14 +43,30 @@ std::uint32_t SimBackend::Open() {
     if (open_)
         return 0;
     board_ = BoardOn(portName_);
-    if (board_->Options() != options_)
+    if (board_->Options() != options_) {
         board_->Configure(options_);
+        // A kept board is what its file holds, under the ESN it was kept
+        // with unless the options name another.
+        if (!options_.MemoryFile.empty()) {
+            std::string error;
+            const auto kept = sim::ReadKeptBoard(options_.MemoryFile, error);
+            if (!kept) {
+                // Tried again at the next open, as the file may be mended.
+                board_->Configure(sim::SimOptions{});
+                return ServerResult::PortConfig;
+            }
+            board_->Load(kept->Memory);
+            if (!options_.EsnGiven && !kept->Esn.empty())
+                board_->SetEsn(kept->Esn);
+        }
+    }
     if (board_->RefuseOpen())
         return ServerResult::PortInUse;
     std::lock_guard lock(boardsMutex);
     if (!openPorts.insert(portName_).second)
         return ServerResult::PortInUse;
     open_ = true;
+    savedWrites_ = board_->StoringWrites();
     return 0;
 }
 
@@ -74,6 +91,14 @@ std::uint32_t SimBackend::Transact(std::span<const std::uint8_t> request,
     if (!open_)
         return ServerResult::PortConfig;
     const auto answer = board_->Answer(request);
+    // A kept board is written out as each write frame stores, so that what
+    // was acknowledged is what the next run finds.
+    if (!options_.MemoryFile.empty() && board_->StoringWrites() != savedWrites_) {
+        std::string error;
+        if (!sim::WriteKeptBoard(options_.MemoryFile, board_->Memory(), board_->Esn(), error))
+            return ServerResult::PortConfig;
+        savedWrites_ = board_->StoringWrites();
+    }
     if (answer.empty())
         return ServerResult::NotConnected;
     if (answer.size() > reply.size())

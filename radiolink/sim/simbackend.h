@@ -31,6 +31,7 @@ class SimBackend final : public LinkBackend {
     sim::SimOptions options_;
     std::shared_ptr<sim::OptionBoard> board_;
     bool open_ = false;
+    int savedWrites_ = 0; // the board's storing writes when it was last kept
 };
 
 } // namespace radioserver
