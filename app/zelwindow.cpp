@@ -20,6 +20,7 @@
 #include "readback/documentdiff.h"
 #include "readback/imagedecoder.h"
 #include "readback/imagefields.h"
+#include "readback/origin.h"
 #include "report/reportwriter.h"
 #include "resources/stringtable.h"
 #include "sheet/sheethtml.h"
@@ -553,11 +554,34 @@ void TZelWindow::ReportLogProblem() {
              kProgramTitle, ProgramText(problem));
 }
 
+bool TZelWindow::AskForRadio(TBoardData& decoded, const TOptionImage& board, bool sure) {
+    Ui().Message(this,
+                 tr("The option board does not name its radio, and the programming log has no "
+                    "run that wrote these bytes to it. Choose the radio in the next dialog."),
+                 kProgramTitle, IUiServices::Icon::None);
+    for (;;) {
+        TProductDlg dialog(this, decoded);
+        if (Ui().Exec(dialog) != QDialog::Accepted)
+            return false;
+        const std::string_view model = decoded.Product.ModelNumber.View();
+        // Bytes that no document makes say nothing sure of the radio.
+        if (!sure || ModelFitsImage(model, board))
+            return true;
+        Warn(this, tr("The option board is of a radio whose model number %1 with P; %2 / %3 "
+                      "cannot be its radio.")
+                       .arg(model.starts_with('P') ? tr("does not begin") : tr("begins"))
+                       .arg(ShownText(decoded.Product.ProductName.View()))
+                       .arg(ShownText(model)));
+    }
+}
+
 void TZelWindow::CmReadBoard() {
     if (!CanClose())
         return;
     PrepareLibraryForReading(doc_->Product);
-    const auto board = ReadWithStatusDialog(this, AppSettings().Port, *radio_, programmingOptions_);
+    std::string esn;
+    const auto board =
+        ReadWithStatusDialog(this, AppSettings().Port, *radio_, programmingOptions_, &esn);
     if (!board)
         return;
     DecodedImage decoded = DecodeImage(*board);
@@ -571,6 +595,11 @@ void TZelWindow::CmReadBoard() {
                          IUiServices::Buttons::YesNoCancel) != IUiServices::Answer::Yes)
             return;
     }
+    const auto origin = FindBoardOrigin(log_, *board, esn);
+    if (origin)
+        TakeOrigin(decoded, *origin);
+    else if (!AskForRadio(*decoded.Document, *board, decoded.Clean()))
+        return;
     doc_ = std::move(decoded.Document);
     path_.clear();
     untitled_ = true;
@@ -578,12 +607,20 @@ void TZelWindow::CmReadBoard() {
     HistoryChanged();
     unlocked_ = true;
     UpdateTitle();
-    Ui().Message(this,
-                 tr("Read from the option board: %1 sites, %2 banks. The board holds no site "
-                    "names and no password; the sites are named Site 1, Site 2, ...")
-                     .arg(doc_->Sites.Count())
-                     .arg(doc_->Banks.Count()),
-                 kProgramTitle, IUiServices::Icon::None);
+    QString text = tr("Read from the option board: %1 sites, %2 banks.")
+                       .arg(doc_->Sites.Count())
+                       .arg(doc_->Banks.Count());
+    if (origin)
+        text += QStringLiteral(" ") + tr("It was %1: the radio is that run's.")
+                                          .arg(QString::fromStdString(DescribeOrigin(origin->Run)));
+    if (origin && origin->Document != nullptr)
+        text += QStringLiteral(" ") +
+                tr("The site names and the password are those of its document, which still "
+                   "makes these bytes.");
+    else
+        text += QStringLiteral(" ") + tr("The board holds no site names and no password; the "
+                                         "sites are named Site 1, Site 2, ...");
+    Ui().Message(this, text, kProgramTitle, IUiServices::Icon::None);
 }
 
 void TZelWindow::CmWriteImageFile() {
@@ -628,10 +665,12 @@ void TZelWindow::CmIdentifyBoard() {
     // What is on the bench is only looked at: the radio is not reset.
     ProgrammingOptions options = programmingOptions_;
     options.ResetAround = false;
-    const auto board = ReadWithStatusDialog(this, AppSettings().Port, *radio_, options);
+    std::string esn;
+    const auto board = ReadWithStatusDialog(this, AppSettings().Port, *radio_, options, &esn);
     if (!board)
         return;
-    const std::vector<std::string> lines = DescribeBoardContent(*board);
+    const std::vector<std::string> lines =
+        DescribeBoard(*board, FindBoardOrigin(log_, *board, esn));
     QString text = tr("The option board holds %1.").arg(ProgramText(lines.front()));
     for (std::size_t i = 1; i < lines.size(); ++i)
         text += QStringLiteral("\n") + ProgramText(lines[i]);

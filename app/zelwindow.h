@@ -43,6 +43,10 @@ class TZelWindow final : public QMainWindow {
     void OpenPath(const QString& path);
     // The save prompt; false abandons the close, New or Open.
     bool CanClose();
+    // Asks the technician for the radio of a board the log does not know;
+    // false when cancelled. A radio whose model bit the image contradicts
+    // is refused while the image is `sure` (a document's).
+    bool AskForRadio(TBoardData& decoded, const TOptionImage& board, bool sure);
     // The password gate of the guarded View commands.
     bool CheckAccess();
     void UpdateTitle();

@@ -38,7 +38,8 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS runs("
                                 " verify TEXT NOT NULL DEFAULT '',"
                                 " duration_ms INTEGER NOT NULL DEFAULT 0,"
                                 " program_version TEXT NOT NULL);"
-                                "CREATE INDEX IF NOT EXISTS runs_esn ON runs(esn);";
+                                "CREATE INDEX IF NOT EXISTS runs_esn ON runs(esn);"
+                                "CREATE INDEX IF NOT EXISTS runs_image ON runs(image_sha256);";
 
 // Runs `attempt` again while another connection holds the database, up to
 // the busy timeout: the busy handler does not cover every such moment (a new
@@ -326,12 +327,14 @@ int SelectRuns(sqlite3* db, const LogFilter& filter,
                          " document, image_sha256, product, result_code, result_text, verify,"
                          " duration_ms, program_version FROM runs"
                          " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
+                         " AND (?4 = '' OR image_sha256 = ?4)"
                          " ORDER BY id DESC LIMIT ?3) ORDER BY id");
     if (!select.Ready())
         return sqlite3_extended_errcode(db);
     select.Bind(1, filter.Esn);
     select.Bind(2, filter.Since);
     select.Bind(3, filter.Last > 0 ? static_cast<std::int64_t>(filter.Last) : std::int64_t{-1});
+    select.Bind(4, filter.ImageSha256);
     int step = SQLITE_ROW;
     LogEntry entry;
     while ((step = select.Step()) == SQLITE_ROW) {

@@ -72,9 +72,10 @@ std::vector<std::string> LogColumnNames();
 std::vector<std::string> LogColumns(const LogEntry& entry);
 
 struct LogFilter {
-    std::string Esn;      // exactly this ESN; empty for all
-    std::string Since;    // runs at or after this UTC date or time; empty for all
-    std::size_t Last = 0; // only the last this many of those; 0 for all
+    std::string Esn;              // exactly this ESN; empty for all
+    std::string Since;            // runs at or after this UTC date or time; empty for all
+    std::size_t Last = 0;         // only the last this many of those; 0 for all
+    std::string ImageSha256 = {}; // exactly this image; empty for all
 };
 
 // Whether `text` is a date "YYYY-MM-DD" or a UTC time "YYYY-MM-DDTHH:MM:SSZ"

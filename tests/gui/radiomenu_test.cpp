@@ -223,18 +223,61 @@ TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
     EXPECT_EQ(rows[1].ResultText, "backup read failed, nothing was written");
 }
 
-TEST(ReadFromBoard, OpensTheDecodedBoardAsAnUntitledChangedDocument) {
+namespace {
+
+// The window's programming log in a folder of the test's own, so that no
+// other test's run is found for its board.
+class FreshLog {
+  public:
+    explicit FreshLog(const std::string& name) : tests_(getenv("XDG_DATA_HOME")) {
+        const fs::path data = Temp(name).toStdString();
+        fs::remove_all(data);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+    }
+    ~FreshLog() { setenv("XDG_DATA_HOME", tests_.c_str(), 1); }
+
+  private:
+    std::string tests_;
+};
+
+// The technician answers the Product dialog with `product` typed over the
+// product type, and OK.
+std::function<void(QDialog&)> ChooseRadio(const QString& product) {
+    return [product](QDialog& dialog) {
+        auto* type = dialog.findChild<QComboBox*>("productType");
+        ASSERT_NE(type, nullptr) << "the Product dialog asks";
+        TypeOver(type->lineEdit(), product);
+        Press(dialog, QDialogButtonBox::Ok);
+    };
+}
+
+} // namespace
+
+// A board the log does not know opens only with the radio the technician
+// chooses in the Product dialog; Cancel there opens nothing.
+TEST(ReadFromBoard, AnUnloggedBoardOpensWithTheRadioTheUserChooses) {
+    FreshLog log("read-unlogged-log");
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
     const TOptionImage golden = GoldenImage();
     BoardOnCom2 board(golden);
+    ui.Dialogs.push_back([](QDialog& dialog) { Press(dialog, QDialogButtonBox::Cancel); });
+    window.CmReadBoard();
+    EXPECT_TRUE(ui.LastText().startsWith("The option board does not name its radio"))
+        << ui.LastText().toStdString();
+    EXPECT_FALSE(window.Dirty()) << "nothing opened";
+
+    ui.Dialogs.push_back(ChooseRadio(QStringLiteral("Mobile")));
     window.CmReadBoard();
     EXPECT_TRUE(window.Untitled());
     EXPECT_TRUE(window.Dirty());
     EXPECT_EQ(window.windowTitle(), kProgramTitle);
+    EXPECT_EQ(window.Doc().Product.ProductName.View(), "KX720");
+    EXPECT_EQ(window.Doc().Product.ModelNumber.View(), "TQR41VBL2XC7PD");
     EXPECT_TRUE(ui.LastText().startsWith("Read from the option board: 3 sites"))
         << ui.LastText().toStdString();
+    EXPECT_TRUE(ui.LastText().contains("the sites are named Site 1, Site 2"));
     TOptionImage again;
     ASSERT_EQ(BuildImage(again, window.Doc()), buildresult::Ok);
     EXPECT_EQ(again, golden);
@@ -248,7 +291,40 @@ TEST(ReadFromBoard, OpensTheDecodedBoardAsAnUntitledChangedDocument) {
     EXPECT_EQ(again, golden) << "the document stayed";
 }
 
+// A board programmed from a document that still makes its bytes reads back
+// as that document's radio, site names and password, and Identify Board
+// says where it came from.
+TEST(ReadFromBoard, ALoggedBoardReadsBackAsItsDocument) {
+    FreshLog log("read-logged-log");
+    const QString document = Temp("read-logged.zel");
+    fs::copy_file(TestData("golden.zel"), document.toStdString(),
+                  fs::copy_options::overwrite_existing);
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    BoardOnCom2 board(ErasedImage());
+    window.OpenPath(document);
+    window.CmProgram();
+    ASSERT_EQ(ui.LastText(), "Success: Programming completed");
+    const std::string origin = "programmed from " + document.toStdString() + " on ";
+
+    window.CmIdentifyBoard();
+    EXPECT_TRUE(ui.LastText().contains(
+        QString::fromStdString("product: KP720 / TQP41VDK2XC3PD (" + origin)))
+        << ui.LastText().toStdString();
+
+    window.CmReadBoard();
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_TRUE(ui.LastText().contains(QString::fromStdString("It was " + origin)))
+        << ui.LastText().toStdString();
+    EXPECT_TRUE(ui.LastText().contains("The site names and the password are those of its "
+                                       "document, which still makes these bytes."));
+    EXPECT_EQ(window.Doc().Product.ProductName.View(), "KP720");
+    EXPECT_EQ(window.Doc().Sites[0].Name.View(), "Harbour");
+}
+
 TEST(ReadFromBoard, ABoardOfGarbageOpensOnlyWhenTheUserSaysSo) {
+    FreshLog log("read-garbage-log");
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
@@ -261,6 +337,7 @@ TEST(ReadFromBoard, ABoardOfGarbageOpensOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(ui.LastText().contains("header, busy channel detect"));
     EXPECT_FALSE(window.Dirty()) << "nothing opened";
     ui.Answers.push_back(IUiServices::Answer::Yes);
+    ui.Dialogs.push_back(ChooseRadio(QStringLiteral("Portable")));
     window.CmReadBoard();
     EXPECT_TRUE(window.Dirty());
 }

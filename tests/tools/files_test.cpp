@@ -219,7 +219,8 @@ TEST(ZeltoolOutput, NoVerbReplacesADocumentUnasked) {
     ASSERT_EQ(Zeltool("image " + kDemo + " -o " + image.string()).status, 0);
     const std::string environment = "TARVO_COM1=sim:esn=KEPT000001";
     for (const std::string& verb :
-         {"read --port 1 -o " + kept.string(), "decode " + image.string() + " -o " + kept.string(),
+         {"read --port 1 -o " + kept.string() + kGivenRadio,
+          "decode " + image.string() + " -o " + kept.string() + kGivenRadio,
           "import " + json.string() + " -o " + kept.string(),
           "import " + csv.string() + " --csv -o " + kept.string(), "new " + kept.string()}) {
         std::ofstream(kept, std::ios::trunc) << "a locked document with its site names";

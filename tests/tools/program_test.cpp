@@ -84,7 +84,8 @@ TEST(ZeltoolRestore, ABackupProgramsBackByteForByteAndDecodes) {
 
     const fs::path document = Temp("restored.zel"), rebuilt = Temp("restored.bin");
     fs::remove(document);
-    ASSERT_EQ(Zeltool("decode " + backup.string() + " -o " + document.string()).status, 0);
+    ASSERT_EQ(
+        Zeltool("decode " + backup.string() + " -o " + document.string() + kGivenRadio).status, 0);
     ASSERT_EQ(Zeltool("image " + document.string() + " -o " + rebuilt.string()).status, 0);
     EXPECT_EQ(Bytes(rebuilt), Bytes(DataFile("golden.bin")));
 

@@ -48,6 +48,9 @@ class Simulator {
 };
 
 extern const std::string kDemo;
+// The radio named for a board the programming log does not know: the
+// mobile, whose model number (like the portable's) does not begin with P.
+inline const std::string kGivenRadio = " --product KX720 --model TQR41VBL2XC7PD";
 
 // A path in the tests' own folder.
 fs::path Temp(const std::string& name);

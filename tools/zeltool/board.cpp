@@ -1,13 +1,18 @@
 #include "tools/zeltool/board.h"
 
+#include "document/limits.h"
 #include "document/windows1252.h"
 #include "platform/terminal.h"
 #include "ports/ports.h"
+#include "radiolink/modeltable.h"
 #include "radiolink/resultcodes.h"
+#include "radiolink/tarvodll.h"
 #include "readback/imagefields.h"
+#include "readback/origin.h"
 #include "tools/zeltool/common.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -154,9 +159,62 @@ void PrintFindings(const DecodedImage& decoded, const std::string& source) {
         std::cerr << "note (" << source << "): " << VisibleText(finding.Text()) << "\n";
 }
 
+void AddProductOptions(CLI::App* command, GivenProduct& given) {
+    auto* product = command->add_option(
+        "--product", given.ProductName,
+        "The radio's product name, for a board the programming log does not know (the image "
+        "names no radio)");
+    auto* model = command->add_option("--model", given.ModelNumber,
+                                      "The radio's model number, with --product");
+    product->needs(model);
+    model->needs(product);
+}
+
+namespace {
+
+// The radio of a decoded image: the one given, else the logged origin's;
+// fails, saying why, with neither or with a radio the image cannot be of.
+int ChooseProduct(DecodedImage& decoded, const TOptionImage& image, const std::string& what,
+                  const std::string& esn, const GivenProduct& given) {
+    if (!given.ProductName.empty()) {
+        const auto product = Utf8ToFieldText(given.ProductName);
+        const auto model = Utf8ToFieldText(given.ModelNumber);
+        const std::string named = VisibleText(given.ProductName + " / " + given.ModelNumber);
+        if (!product || !model || product->size() > limits::kProductText ||
+            model->size() > limits::kProductText ||
+            TarvoDllInit(product->c_str(), model->c_str(), limits::kPacketSize,
+                         limits::kPacketSize) != tarvo::lookup::Known)
+            return Fail(status::InvalidData,
+                        named + ": no radio of the model table; nothing was written");
+        std::string it = what;
+        it.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(it.front())));
+        // Forced bytes that no document makes say nothing sure of the radio.
+        if (decoded.Clean() && !ModelFitsImage(*model, image))
+            return Fail(status::InvalidData,
+                        named + ": " + it + " is of a radio whose model number " +
+                            (model->starts_with('P') ? "does not begin" : "begins") +
+                            " with P; nothing was written");
+        TakeProduct(decoded, *product, *model);
+        return status::Ok;
+    }
+    if (const auto origin = FindBoardOrigin(Log(), image, esn)) {
+        TakeOrigin(decoded, *origin);
+        return status::Ok;
+    }
+    ReportLogProblem();
+    return Fail(status::InvalidData,
+                what + " does not name its radio (it holds only whether the model number " +
+                    "begins with P), and the programming log has no run that wrote these " +
+                    "bytes" + (esn.empty() ? "" : " to the board " + VisibleText(esn)) +
+                    "; give the radio with --product NAME --model NUMBER; nothing was written");
+}
+
+} // namespace
+
 int SaveDecoded(const TOptionImage& image, const std::string& what, const std::string& source,
-                const std::string& output, bool force, bool details) {
-    const DecodedImage decoded = DecodeImage(image);
+                const std::string& output, bool force, bool details, const std::string& esn,
+                const GivenProduct& given) {
+    DecodedImage decoded = DecodeImage(image);
     if (!decoded.Clean()) {
         // An erased board says so in one line; its field list is long and
         // tells nothing more unless asked for.
@@ -174,9 +232,11 @@ int SaveDecoded(const TOptionImage& image, const std::string& what, const std::s
                         "the " + source +
                             " does not hold a programmed image; nothing was written (--force "
                             "writes what could be decoded, -o FILE.bin keeps the raw bytes)");
-    } else {
-        PrintFindings(decoded, source);
     }
+    if (const int chosen = ChooseProduct(decoded, image, what, esn, given); chosen != status::Ok)
+        return chosen;
+    if (decoded.Clean())
+        PrintFindings(decoded, source);
     if (const int saved = SaveOrFail(*decoded.Document, output); saved != status::Ok)
         return saved;
     std::cerr << "Document written to " << output << "\n";

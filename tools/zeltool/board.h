@@ -8,6 +8,8 @@
 #include "programminglog/programminglog.h"
 #include "readback/imagedecoder.h"
 
+#include <CLI/CLI.hpp>
+
 #include <string>
 #include <string_view>
 
@@ -54,8 +56,19 @@ int CompareWithImage(const TOptionImage& board, const TOptionImage& image, bool 
 // What the decoder found that no document makes, and its notes.
 void PrintFindings(const DecodedImage& decoded, const std::string& source);
 
+// The radio a technician names for a board the log does not know
+// (--product NAME --model NUMBER), in UTF-8 as typed.
+struct GivenProduct {
+    std::string ProductName;
+    std::string ModelNumber;
+};
+void AddProductOptions(CLI::App* command, GivenProduct& given);
+
 // Decodes an image (of a board or a file: `what` names it in messages,
 // `source` in notes) and saves the document; bytes that no document makes
-// refuse the save unless `force`, listed with `details`.
+// refuse the save unless `force`, listed with `details`. Its radio is the
+// one given, else the one of the logged run that wrote these bytes (to the
+// board of `esn` when known); without either nothing is written.
 int SaveDecoded(const TOptionImage& image, const std::string& what, const std::string& source,
-                const std::string& output, bool force, bool details);
+                const std::string& output, bool force, bool details, const std::string& esn,
+                const GivenProduct& given);

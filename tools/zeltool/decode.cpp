@@ -13,6 +13,7 @@ Command AddDecode(CLI::App& tool) {
         std::string Output;
         bool Force = false;
         bool Details = false;
+        GivenProduct Given;
     };
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("decode", "Turn a 2256-byte image file into a document");
@@ -24,6 +25,7 @@ Command AddDecode(CLI::App& tool) {
                       "Write the document also when the image holds bytes that no document "
                       "makes (what could be decoded), and replace a document already there");
     command->add_flag("--details", o->Details, "List every field that no document makes");
+    AddProductOptions(command, o->Given);
     return {command, [o] {
                 if (const int same = RefuseSameFile(o->Input, o->Output); same != status::Ok)
                     return same;
@@ -33,6 +35,7 @@ Command AddDecode(CLI::App& tool) {
                 TOptionImage image{};
                 if (const int loaded = LoadImageFile(o->Input, image); loaded != status::Ok)
                     return loaded;
-                return SaveDecoded(image, "The image", "image", o->Output, o->Force, o->Details);
+                return SaveDecoded(image, "The image", "image", o->Output, o->Force, o->Details, "",
+                                   o->Given);
             }};
 }

@@ -4,7 +4,7 @@
 #include "document/windows1252.h"
 #include "ports/ports.h"
 #include "radiolink/tarvodll.h"
-#include "readback/imagedecoder.h"
+#include "readback/origin.h"
 #include "tools/zeltool/board.h"
 #include "tools/zeltool/commands.h"
 #include "tools/zeltool/common.h"
@@ -33,7 +33,8 @@ Command AddDetect(CLI::App& tool) {
                     return Fail(InterruptedStatus(), read.Message);
                 if (read.Outcome == ReadOutcome::RadioError)
                     return RadioFailure(read.Code, port, read.Message);
-                const auto lines = DescribeBoardContent(read.Image);
+                const auto lines =
+                    DescribeBoard(read.Image, FindBoardOrigin(Log(), read.Image, read.Esn));
                 std::cout << "Radio ESN " << Utf8(read.Esn) << " on " << ports::Name(port)
                           << ": the option board holds " << lines.front() << "\n";
                 for (std::size_t i = 1; i < lines.size(); ++i)

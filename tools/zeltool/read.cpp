@@ -10,7 +10,8 @@
 
 namespace {
 
-int Read(int portOption, const std::string& output, bool force, bool details) {
+int Read(int portOption, const std::string& output, bool force, bool details,
+         const GivenProduct& given) {
     const bool document = std::filesystem::path(output).extension() == ".zel";
     if (document)
         if (const int exists = RefuseExistingDocument(output, force); exists != status::Ok)
@@ -18,8 +19,9 @@ int Read(int portOption, const std::string& output, bool force, bool details) {
     PrepareLibraryForReading(TProductData{});
     TarvoRadio radio;
     TOptionImage board{};
+    std::string esn;
     const int port = ChoosePort(portOption);
-    if (const int read = ReadOrFail(radio, port, board, ""); read != status::Ok)
+    if (const int read = ReadOrFail(radio, port, board, "", &esn); read != status::Ok)
         return read;
     if (!document) {
         if (const int written = WriteOutput(output, board.data(), board.size());
@@ -29,7 +31,7 @@ int Read(int portOption, const std::string& output, bool force, bool details) {
                   << "\n";
         return status::Ok;
     }
-    return SaveDecoded(board, "The option board", "board", output, force, details);
+    return SaveDecoded(board, "The option board", "board", output, force, details, esn, given);
 }
 
 } // namespace
@@ -40,6 +42,7 @@ Command AddRead(CLI::App& tool) {
         std::string Output;
         bool Force = false;
         bool Details = false;
+        GivenProduct Given;
     };
     auto o = std::make_shared<Options>();
     auto* command = tool.add_subcommand("read", "Read the option board into a document or a file");
@@ -54,5 +57,6 @@ Command AddRead(CLI::App& tool) {
                       "makes (what could be decoded), and replace a document already there");
     command->add_flag("--details", o->Details,
                       "List every field of the board that no document makes");
-    return {command, [o] { return Read(o->Port, o->Output, o->Force, o->Details); }};
+    AddProductOptions(command, o->Given);
+    return {command, [o] { return Read(o->Port, o->Output, o->Force, o->Details, o->Given); }};
 }
