@@ -17,6 +17,7 @@
 #include "platform/safefile.h"
 #include "ports/ports.h"
 #include "programming/sha256.h"
+#include "readback/boardcheck.h"
 #include "readback/documentdiff.h"
 #include "readback/imagedecoder.h"
 #include "readback/imagefields.h"
@@ -122,6 +123,8 @@ void TZelWindow::BuildMenus() {
     add(view, tr("&RF Sites"), "viewRfSites", &TZelWindow::CmRfSites);
     add(view, tr("&Configuration"), "viewConfiguration", &TZelWindow::CmConfiguration);
     add(view, tr("Pass&word"), "viewPassword", &TZelWindow::CmPassword);
+    view->addSeparator();
+    add(view, tr("Check &Document..."), "viewCheckDocument", &TZelWindow::CmCheckDocument);
     QMenu* radio = menuBar()->addMenu(tr("&Radio"));
     add(radio, tr("&Program"), "radioProgram", &TZelWindow::CmProgram);
     add(radio, tr("Read from &Board"), "radioReadBoard", &TZelWindow::CmReadBoard);
@@ -573,6 +576,26 @@ bool TZelWindow::AskForRadio(TBoardData& decoded, const TOptionImage& board, boo
                        .arg(ShownText(decoded.Product.ProductName.View()))
                        .arg(ShownText(model)));
     }
+}
+
+void TZelWindow::CmCheckDocument() {
+    if (!CheckAccess())
+        return;
+    const BoardCheck check = CheckWhatTheBoardKeeps(*doc_);
+    if (check.BuildResult != buildresult::Ok) {
+        Warn(this, ProgramText(BuildFailureMessage(check.BuildResult)));
+        return;
+    }
+    if (check.Changes.empty()) {
+        Ui().Message(this, tr("The option board keeps every value of this document as it stands."),
+                     kProgramTitle, IUiServices::Icon::None);
+        return;
+    }
+    QStringList changes;
+    for (const BoardChange& change : check.Changes)
+        changes << QString::fromStdString(change.Text());
+    TBoardCheckDlg dialog(this, changes);
+    Ui().Exec(dialog);
 }
 
 void TZelWindow::CmReadBoard() {

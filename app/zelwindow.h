@@ -76,6 +76,7 @@ class TZelWindow final : public QMainWindow {
     void CmRfSites();
     void CmConfiguration();
     void CmPassword();
+    void CmCheckDocument();
     // Edit > Undo and Redo: each OK of an editing dialog, each import of
     // channels, each password change is one step.
     void CmUndo();

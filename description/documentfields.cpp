@@ -35,6 +35,11 @@ template <typename Record> Field<Record> Typed(Field<Record> field, const char* 
     return field;
 }
 
+template <typename Record> Field<Record> Kept(Field<Record> field, OnBoard form) {
+    field.Kept = form;
+    return field;
+}
+
 std::string Upper(std::string_view text) {
     std::string upper(text);
     for (char& c : upper)
@@ -228,12 +233,14 @@ const std::vector<Field<TBankData>>& BankFields() {
     static const auto actions = [] { return Texts({"Group", "Connect", "None"}); };
     static const std::vector<Field<B>> kFields = {
         TextField<B>("name", "name", limits::kBankName, TEXT_OF(B, Name)),
-        Typed(TextField<B>("systemId", "system ID", limits::kSystemId, TEXT_OF(B, SystemId),
-                           IsValidSystemId, "a number from 0 to " + kSystem),
-              kDigits),
-        Typed(TextField<B>("pagingCode", "paging code", limits::kPrimaryPagingCode,
-                           TEXT_OF(B, PagingCode), Digits, "digits only"),
-              kDigits),
+        Kept(Typed(TextField<B>("systemId", "system ID", limits::kSystemId, TEXT_OF(B, SystemId),
+                                IsValidSystemId, "a number from 0 to " + kSystem),
+                   kDigits),
+             OnBoard::InCodes),
+        Kept(Typed(TextField<B>("pagingCode", "paging code", limits::kPrimaryPagingCode,
+                                TEXT_OF(B, PagingCode), Digits, "digits only"),
+                   kDigits),
+             OnBoard::Codes),
         [] {
             Field<B> site{};
             site.Key = "site";
@@ -253,10 +260,11 @@ const std::vector<Field<TBankData>>& BankFields() {
         ValueField<B>("priorityOverride", "priority override", Kind::Flag,
                       VALUE_OF(B, PriorityOverride)),
         ValueField<B>("hornAlert", "horn alert", Kind::Flag, VALUE_OF(B, HornAlert)),
-        TextField<B>("receiveGroups", "receive groups", limits::kReceiveGroups,
-                     TEXT_OF(B, ReceiveGroups), IsValidJoinCode,
-                     "codes of four digits, each optionally after a system (up to " + kSystem +
-                         ") and '-', separated by ';'"),
+        Kept(TextField<B>("receiveGroups", "receive groups", limits::kReceiveGroups,
+                          TEXT_OF(B, ReceiveGroups), IsValidJoinCode,
+                          "codes of four digits, each optionally after a system (up to " + kSystem +
+                              ") and '-', separated by ';'"),
+             OnBoard::Codes),
         WithButtons(ValueField<B>(
                         "action", "PTT action", Kind::OneOf,
                         [](const B& b) -> std::int32_t { return buttons::PttAction(b); },
@@ -267,12 +275,14 @@ const std::vector<Field<TBankData>>& BankFields() {
                         },
                         actions, "ptt"),
                     BUTTONS_OF(B, PttGroup, PttConnect, PttNone)),
-        TextField<B>("pagingCode", "PTT paging code", limits::kActionPagingCode,
-                     TEXT_OF(B, PttPagingCode), IsValidPageCode, kPageCode, "ptt"),
+        Kept(TextField<B>("pagingCode", "PTT paging code", limits::kActionPagingCode,
+                          TEXT_OF(B, PttPagingCode), IsValidPageCode, kPageCode, "ptt"),
+             OnBoard::Codes),
         ValueField<B>("route", "PTT route", Kind::Route, VALUE_OF(B, PttRoute), nullptr, "ptt"),
-        Typed(TextField<B>("number", "PTT number", limits::kPttNumber, TEXT_OF(B, PttNumber),
-                           Digits, "digits only", "ptt"),
-              kDigits),
+        Kept(Typed(TextField<B>("number", "PTT number", limits::kPttNumber, TEXT_OF(B, PttNumber),
+                                Digits, "digits only", "ptt"),
+                   kDigits),
+             OnBoard::Digits),
         WithButtons(ValueField<B>(
                         "action", "button action", Kind::OneOf,
                         [](const B& b) -> std::int32_t { return buttons::ButtonAction(b); },
@@ -283,14 +293,16 @@ const std::vector<Field<TBankData>>& BankFields() {
                         },
                         actions, "button"),
                     BUTTONS_OF(B, ButtonGroup, ButtonConnect, ButtonNone)),
-        TextField<B>("pagingCode", "button paging code", limits::kActionPagingCode,
-                     TEXT_OF(B, ButtonPagingCode), IsValidPageCode, kPageCode, "button"),
+        Kept(TextField<B>("pagingCode", "button paging code", limits::kActionPagingCode,
+                          TEXT_OF(B, ButtonPagingCode), IsValidPageCode, kPageCode, "button"),
+             OnBoard::Codes),
         ValueField<B>("route", "button route", Kind::Route, VALUE_OF(B, ButtonRoute), nullptr,
                       "button"),
-        Typed(TextField<B>("number", "button number", limits::kButtonNumber,
-                           TEXT_OF(B, ButtonNumber), IsDialString,
-                           "digits, parentheses and hyphens", "button"),
-              kDialCharacters),
+        Kept(Typed(TextField<B>("number", "button number", limits::kButtonNumber,
+                                TEXT_OF(B, ButtonNumber), IsDialString,
+                                "digits, parentheses and hyphens", "button"),
+                   kDialCharacters),
+             OnBoard::Digits),
     };
     return kFields;
 }

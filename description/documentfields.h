@@ -25,6 +25,13 @@ enum class Kind {
     Site,  // a bank's site: a site of the document, or none
 };
 
+// How the board keeps a text field, for telling what it keeps of a value
+// from how it is written: the text as it stands, its digits (a dial
+// string's punctuation is for people), its code entries (a code without a
+// system is one of its bank's), or only within the codes it completes (a
+// bank's system ID).
+enum class OnBoard { AsItIs, Digits, Codes, InCodes };
+
 template <typename Record> struct Field {
     using RecordType = Record;
     const char* Key;   // in JSON
@@ -65,6 +72,7 @@ template <typename Record> struct Field {
     bool Secret = false;
     // The unit a text field's number is in ("MHz"), or none.
     const char* Unit = nullptr;
+    OnBoard Kept = OnBoard::AsItIs;
 };
 
 const std::vector<Field<TProductData>>& ProductFields();

@@ -16,8 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +124,24 @@ bool TPortDlg::CanClose() {
     // The port is read back from the chosen line's text.
     port_ = ports::Number(StoredText(ports_->currentText())).value_or(1);
     return true;
+}
+
+TBoardCheckDlg::TBoardCheckDlg(QWidget* parent, const QStringList& changes) : TCenterDlg(parent) {
+    setWindowTitle(tr("Check Document"));
+    auto* text = new QLabel(
+        tr("The option board will not keep these values as the document holds them:"), this);
+    auto* list = Named(new QListWidget(this), "changes");
+    list->setAccessibleName(tr("Values the board will not keep"));
+    list->addItems(changes);
+    // Every line shows whole, up to a screen's width.
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24, 900));
+    text->setBuddy(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
 }
 
 TGuideDlg::TGuideDlg(QWidget* parent, const QString& markdown) : QDialog(parent) {

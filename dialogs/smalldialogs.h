@@ -45,6 +45,14 @@ class TGuideDlg final : public QDialog {
     TGuideDlg(QWidget* parent, const QString& markdown);
 };
 
+// View > Check Document...: each value the board will not keep as the
+// document holds it, with what the board holds instead.
+class TBoardCheckDlg final : public TCenterDlg {
+    Q_OBJECT
+  public:
+    TBoardCheckDlg(QWidget* parent, const QStringList& changes);
+};
+
 // Help > Report a Problem...: what the report holds, and whether the open
 // document goes with it (not unless the user ticks it).
 class TReportDlg final : public TCenterDlg {

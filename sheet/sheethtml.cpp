@@ -3,6 +3,7 @@
 #include "description/fieldwords.h"
 #include "document/windows1252.h"
 #include "platform/clock.h"
+#include "readback/boardcheck.h"
 #include "resources/stringtable.h"
 
 #include <ctime>
@@ -117,19 +118,44 @@ std::string Value(const fields::Field<Record>& field, const Record& record) {
     return fields::Said(field, record, kSheetWords);
 }
 
+// What the board holds of the values it does not keep as they stand, found
+// by their place and field.
+class BoardHolds {
+  public:
+    explicit BoardHolds(const TBoardData& document)
+        : changes_(CheckWhatTheBoardKeeps(document).Changes) {}
+
+    // `value` with what the board holds beside it, when it holds another.
+    std::string Beside(std::string value, BoardChange::Place place, int index, std::string_view key,
+                       const char* group = nullptr) const {
+        for (const BoardChange& change : changes_)
+            if (change.In == place && change.Index == index && change.Key == key &&
+                change.Group == (group != nullptr ? group : ""))
+                value += " <em>(the board holds " + Escaped(change.Board) + ")</em>";
+        return value;
+    }
+
+  private:
+    std::vector<BoardChange> changes_;
+};
+
 // Label-value rows of every described field.
 template <typename Record>
 std::vector<std::pair<std::string, std::string>>
-Rows(const std::vector<fields::Field<Record>>& list, const Record& record) {
+Rows(const std::vector<fields::Field<Record>>& list, const Record& record, const BoardHolds& holds,
+     BoardChange::Place place, int index = 0) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& field : list)
-        rows.emplace_back(fields::Capitalized(field.Label), Value(field, record));
+        rows.emplace_back(fields::Capitalized(field.Label),
+                          holds.Beside(Value(field, record), place, index, field.Key, field.Group));
     return rows;
 }
 
 } // namespace
 
 std::string ConfigurationSheetHtml(const TBoardData& d, const ReportHeading& heading) {
+    using Place = BoardChange::Place;
+    const BoardHolds holds(d);
     Sheet sheet;
     sheet.Heading(1, "Quarvelin II PRO-ZEL \xE2\x80\x94 Configuration sheet");
     sheet.Paragraph(
@@ -144,16 +170,21 @@ std::string ConfigurationSheetHtml(const TBoardData& d, const ReportHeading& hea
     }
 
     sheet.Heading(2, "Product");
-    sheet.Fields(Rows(fields::ProductFields(), d.Product));
+    sheet.Fields(Rows(fields::ProductFields(), d.Product, holds, Place::General));
 
     sheet.Heading(2, "General");
-    sheet.Fields(Rows(fields::GeneralFields(), d.Global));
+    sheet.Fields(Rows(fields::GeneralFields(), d.Global, holds, Place::General));
 
     sheet.Heading(2, "Speed Dial");
     std::vector<std::vector<std::string>> dials = {{"Location", "Number", "Route"}};
-    for (std::size_t i = 0; i < TSdData::kLocations; ++i)
-        dials.push_back({std::to_string(i), OrDash(d.SpeedDial.Number[i].View()),
-                         Escaped(RouteLine(d.SpeedDial.Route[i]))});
+    for (std::size_t i = 0; i < TSdData::kLocations; ++i) {
+        const int location = static_cast<int>(i);
+        dials.push_back({std::to_string(i),
+                         holds.Beside(OrDash(d.SpeedDial.Number[i].View()), Place::SpeedDial,
+                                      location, "number"),
+                         holds.Beside(Escaped(RouteLine(d.SpeedDial.Route[i])), Place::SpeedDial,
+                                      location, "route")});
+    }
     sheet.Table(dials);
 
     sheet.Heading(2, "RF Sites");
@@ -182,8 +213,12 @@ std::string ConfigurationSheetHtml(const TBoardData& d, const ReportHeading& hea
         sheet.Paragraph("No channel banks.");
     for (int i = 0; i < d.Banks.Count(); ++i) {
         const TBankData& b = d.Banks[i];
-        sheet.Fields(Rows(fields::BankFields(), b), "Position " + std::to_string(i + 1) + ": " +
-                                                        DocumentTextToUtf8(b.Name.View()));
+        auto rows = Rows(fields::BankFields(), b, holds, Place::Bank, i);
+        const std::string whole = holds.Beside("", Place::Bank, i, "bank");
+        if (!whole.empty())
+            rows.insert(rows.begin(), {"On the board", whole});
+        sheet.Fields(rows, "Position " + std::to_string(i + 1) + ": " +
+                               DocumentTextToUtf8(b.Name.View()));
     }
     return sheet.Done();
 }

@@ -61,6 +61,8 @@ inline void ForEveryDialog(const std::function<void(const std::string&, QDialog&
     run("password entry", TAccessDlg(nullptr, text));
     run("new password", TPwdDlg(nullptr, document));
     run("programming status", TPgmStatDlg(nullptr));
+    run("check document", TBoardCheckDlg(nullptr, {QStringLiteral("bank 1: PTT number 55501420 "
+                                                                  "\u2192 the board holds 1420")}));
     bool includeDocument = false;
     run("report a problem", TReportDlg(nullptr, includeDocument));
     run("user guide", TGuideDlg(nullptr, QStringLiteral("## Guide\n\nText.\n")));

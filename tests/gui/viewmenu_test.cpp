@@ -26,8 +26,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWindow>
 
@@ -134,4 +136,33 @@ TEST(PasswordGate, PrintExportAndVerifyAskForThePassword) {
     EXPECT_FALSE(fs::exists(pdf.toStdString()));
     EXPECT_EQ(ui.ExportNames.size(), 1u) << "no file was asked for";
     EXPECT_TRUE(ui.Messages.empty());
+}
+
+// View > Check Document... lists each value the board will not keep, with
+// what it holds instead; a document it keeps whole is said to be one.
+TEST(CheckDocument, ListsWhatTheBoardWillNotKeep) {
+    FakeUi ui;
+    TZelWindow window;
+    window.OpenPath(QString::fromStdString(TestData("golden.zel")));
+    QStringList shown;
+    ui.Dialogs.push_back([&shown](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Check Document");
+        auto* list = dialog.findChild<QListWidget*>("changes");
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    window.findChild<QAction*>("viewCheckDocument")->trigger();
+    EXPECT_EQ(shown,
+              QStringList({"speed dial 8: number 123456789012345678 \u2192 the board holds "
+                           "123456789012345",
+                           "bank 2 (Yard): PTT number (555)123-4567 \u2192 the board holds 4567",
+                           "bank 4 (Emergency): PTT number (555)123-4567 \u2192 the board holds "
+                           "4567"}));
+    EXPECT_FALSE(window.Dirty()) << "checking changes nothing";
+
+    window.OpenPath(SavedDocument("kept-whole.zel", ""));
+    window.findChild<QAction*>("viewCheckDocument")->trigger();
+    EXPECT_EQ(ui.LastText(), "The option board keeps every value of this document as it stands.");
 }

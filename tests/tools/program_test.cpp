@@ -1,5 +1,6 @@
 // zeltool program: one board over tarvo-sim on a pseudo-terminal, its backup,
 // the device given for one run and the sheet of the board programmed.
+#include "document/zelfile.h"
 #include "programming/sha256.h"
 #include "tools/zeltool_support.h"
 
@@ -261,4 +262,79 @@ TEST(ZeltoolSheet, BoardDataNeverLeavesTheFolderAskedFor) {
     EXPECT_NE(refused.output.find("nothing was written to the board"), std::string::npos);
     EXPECT_EQ(refused.output.find("Radio ESN"), std::string::npos) << "the board was not touched";
     EXPECT_EQ(simulator.Memory(), std::vector<char>(2256, static_cast<char>(0xFF)));
+}
+
+// What the board will not keep of a document: `check` lists it (exit 1),
+// `program` warns of it before writing and programs all the same, and of a
+// locked document says only how many without the password.
+TEST(ZeltoolCheck, ListsWhatTheBoardWillNotKeepAndProgramWarnsOfIt) {
+    TBoardData document;
+    document.Product.ProductName.Set("KX720");
+    document.Product.ModelNumber.Set("TQR41VBL2XC7PD");
+    document.SpeedDial.Number[3].Set("(555)123-4567-8901-2345-67890");
+    document.SpeedDial.Number[4].Set("--()--");
+    auto bank = std::make_unique<TBankData>();
+    bank->Name.Set("Yard");
+    bank->SystemId.Set("7");
+    bank->ReceiveGroups.Set("0001;0002;0003;0004;0005;0006");
+    bank->PttConnect = 1;
+    bank->PttNone = 0;
+    bank->PttNumber.Set("55501420");
+    bank->ButtonConnect = 1;
+    bank->ButtonNone = 0;
+    bank->ButtonNumber.Set("12345678901234567890123456789");
+    document.Banks.Append(bank);
+    const fs::path shortened = Temp("check-shortened.zel"), locked = Temp("check-locked.zel"),
+                   kept = Temp("check-kept.zel");
+    ASSERT_EQ(SaveDocument(document, shortened, 4), ZelResult::Ok);
+    document.Product.Password.Set("bench");
+    ASSERT_EQ(SaveDocument(document, locked, 4), ZelResult::Ok);
+
+    const std::vector<std::string> lines = {
+        "speed dial 3: number (555)123-4567-8901-2345-67890 \xE2\x86\x92 the board holds "
+        "555123456789012",
+        "speed dial 4: number --()-- \xE2\x86\x92 the board holds nothing",
+        "bank 1 (Yard): receive groups 0001;0002;0003;0004;0005;0006 \xE2\x86\x92 the board "
+        "holds 07-0001;07-0002;07-0003;07-0004",
+        "bank 1 (Yard): PTT number 55501420 \xE2\x86\x92 the board holds 1420",
+        "bank 1 (Yard): button number 12345678901234567890123456789 \xE2\x86\x92 the board holds "
+        "123456789012345",
+    };
+    const Outcome checked = Zeltool("check " + shortened.string());
+    EXPECT_EQ(checked.status, 1) << checked.output;
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(checked.output, expected);
+
+    Simulator simulator({});
+    const Outcome programmed =
+        Zeltool("program " + shortened.string() + " --port 2 --no-backup", simulator.Environment());
+    EXPECT_EQ(programmed.status, 0) << programmed.output;
+    const std::size_t warning =
+        programmed.output.find("zeltool: warning: the board will not keep every value of " +
+                               shortened.string() + " as it stands:\n  " + lines[0] + "\n");
+    EXPECT_NE(warning, std::string::npos) << programmed.output;
+    EXPECT_LT(warning, programmed.output.find("Programming " + shortened.string()))
+        << "warned before writing";
+
+    EXPECT_EQ(Zeltool("check " + locked.string()).status, 77);
+    const Outcome lockedRun =
+        Zeltool("program " + locked.string() + " --port 2 --no-backup", simulator.Environment());
+    EXPECT_EQ(lockedRun.status, 0) << lockedRun.output;
+    EXPECT_NE(lockedRun.output.find("the board will not keep 5 value(s) of " + locked.string()),
+              std::string::npos)
+        << lockedRun.output;
+    EXPECT_EQ(lockedRun.output.find("55501420"), std::string::npos) << "no value of a locked one";
+
+    document.Product.Password.Set("");
+    document.SpeedDial.Number[3].Set("(555)123-4567");
+    document.SpeedDial.Number[4].Set("");
+    document.Banks[0].ReceiveGroups.Set("0001;0002");
+    document.Banks[0].PttNumber.Set("1420");
+    document.Banks[0].ButtonNumber.Set("555-0100");
+    ASSERT_EQ(SaveDocument(document, kept, 4), ZelResult::Ok);
+    const Outcome clean = Zeltool("check " + kept.string());
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_EQ(clean.output, "The board keeps every value of " + kept.string() + " as it stands.\n");
 }

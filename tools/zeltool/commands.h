@@ -25,3 +25,4 @@ Command AddDecode(CLI::App& tool);
 Command AddPorts(CLI::App& tool);
 Command AddLog(CLI::App& tool);
 Command AddReport(CLI::App& tool);
+Command AddCheck(CLI::App& tool);

@@ -36,7 +36,7 @@ int Run(int argc, char** argv) {
     const std::vector<Command> commands = {
         AddNew(tool),     AddShow(tool),  AddExport(tool), AddImport(tool), AddImage(tool),
         AddProgram(tool), AddRead(tool),  AddDiff(tool),   AddVerify(tool), AddDetect(tool),
-        AddDecode(tool),  AddPorts(tool), AddLog(tool),    AddReport(tool)};
+        AddDecode(tool),  AddPorts(tool), AddLog(tool),    AddReport(tool), AddCheck(tool)};
     try {
         tool.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

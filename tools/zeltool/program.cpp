@@ -9,6 +9,7 @@
 #include "programminglog/programminglog.h"
 #include "radiolink/resultcodes.h"
 #include "radiolink/tarvodll.h"
+#include "readback/boardcheck.h"
 #include "session/boardfiles.h"
 #include "session/session.h"
 #include "sheet/sheethtml.h"
@@ -126,6 +127,29 @@ int Present(const SessionResult& result, int port, const TOptionImage& image, bo
     return CompareWithImage(read.Image, image, listed);
 }
 
+// Warns, once a run, of every value of the document that the board will not
+// keep as it stands; of a locked document, only how many (programming needs
+// no password, seeing the values does).
+void WarnOfWhatTheBoardChanges(const TBoardData& document, const std::string& file, bool listed) {
+    static bool warned = false;
+    if (warned)
+        return;
+    warned = true;
+    const BoardCheck check = CheckWhatTheBoardKeeps(document);
+    if (check.Changes.empty())
+        return;
+    if (!listed) {
+        std::cerr << "zeltool: warning: the board will not keep " << check.Changes.size()
+                  << " value(s) of " << file
+                  << " as they stand (zeltool check with the password lists them)\n";
+        return;
+    }
+    std::cerr << "zeltool: warning: the board will not keep every value of " << file
+              << " as it stands:\n";
+    for (const BoardChange& change : check.Changes)
+        std::cerr << "  " << change.Text() << "\n";
+}
+
 // Programs one board, recorded in the programming log; `esn` receives the
 // radio's ESN and `writeBegun` whether a block reached the board.
 int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
@@ -143,6 +167,8 @@ int Program(const ProgramJob& job, int portOption, std::string* esn = nullptr,
         return gate;
     if (!document)
         PrepareLibraryForReading(TProductData{});
+    else
+        WarnOfWhatTheBoardChanges(*document, file, listed);
     request.Port = ChoosePort(portOption);
     request.Document = document.get();
     request.File = file;
