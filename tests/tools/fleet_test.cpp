@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,42 @@ TEST(ZeltoolFleet, ProgramsEveryPortAtOnceAndSumsUp) {
     for (Simulator* board : {&first, &second, &third})
         EXPECT_EQ(board->Memory(), Bytes(image));
     EXPECT_EQ(Zeltool("program " + kDemo + " --port 1 --port 1").status, 64);
+}
+
+// Two ports answering one ESN are named in a warning, and each keeps its
+// own backup and sheet.
+TEST(ZeltoolFleet, TwoPortsAnsweringOneEsnAreNamedAndKeepTheirFilesApart) {
+    const fs::path backups = Temp("twin-backups"), sheets = Temp("twin-sheets");
+    fs::remove_all(backups);
+    fs::remove_all(sheets);
+    fs::create_directories(sheets);
+    const std::string environment = "TARVO_COM1=sim:esn=TWIN000001 TARVO_COM3=sim:esn=TWIN000001 "
+                                    "TARVO_COM2=sim:esn=SINGLE0001";
+    const Outcome outcome =
+        Zeltool("program " + kDemo + " --port 1 --port 2 --port 3 --backup " + backups.string() +
+                    " --sheet " + (sheets / "unit.html").string(),
+                environment);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("zeltool: warning: COM1 and COM3 answered the same ESN "
+                                  "TWIN000001; two radios never share one"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("SINGLE0001; two radios"), std::string::npos);
+    const auto files = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto sheetNames = files(sheets);
+    EXPECT_EQ(sheetNames.size(), 3u) << testing::PrintToString(sheetNames);
+    EXPECT_EQ(std::count_if(sheetNames.begin(), sheetNames.end(),
+                            [](const std::string& name) {
+                                return name.find("TWIN000001") != std::string::npos;
+                            }),
+              2);
+    EXPECT_EQ(files(backups).size(), 3u) << testing::PrintToString(files(backups));
 }
 
 // A signal to a fleet run's parent stops every port.

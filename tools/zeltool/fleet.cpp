@@ -166,3 +166,32 @@ void PrintSummary(const std::vector<PortOutcome>& outcomes, std::ostream& out) {
             outcome.Result, outcome.Esn.empty() ? "-" : outcome.Esn, seconds);
     }
 }
+
+std::vector<std::string> SharedEsnWarnings(const std::vector<PortOutcome>& outcomes) {
+    const auto trimmed = [](std::string esn) {
+        while (!esn.empty() && esn.back() == ' ')
+            esn.pop_back();
+        return esn;
+    };
+    std::vector<std::string> warnings;
+    std::vector<std::string> named;
+    for (const auto& outcome : outcomes) {
+        const std::string esn = trimmed(outcome.Esn);
+        if (esn.empty() || std::find(named.begin(), named.end(), esn) != named.end())
+            continue;
+        std::vector<std::string> sharing;
+        for (const auto& other : outcomes)
+            if (trimmed(other.Esn) == esn)
+                sharing.push_back(ports::Name(other.Port));
+        if (sharing.size() < 2)
+            continue;
+        named.push_back(esn);
+        std::string ports = sharing.front();
+        for (std::size_t i = 1; i < sharing.size(); ++i)
+            ports += (i + 1 == sharing.size() ? " and " : ", ") + sharing[i];
+        warnings.push_back(ports + " answered the same ESN " + esn +
+                           "; two radios never share one, so check which radio is on which "
+                           "port (each port's backup and sheet is a file of its own)");
+    }
+    return warnings;
+}

@@ -34,3 +34,7 @@ std::vector<PortOutcome> RunPerPort(const std::vector<int>& ports,
 
 // The table of what became of each board.
 void PrintSummary(const std::vector<PortOutcome>& outcomes, std::ostream& out);
+
+// A warning for each ESN that more than one port's radio answered: two
+// radios never share one, so a cable or a radio is not where it seems.
+std::vector<std::string> SharedEsnWarnings(const std::vector<PortOutcome>& outcomes);

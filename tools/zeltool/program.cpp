@@ -240,6 +240,8 @@ int ProgramFleet(const ProgramJob& job, const std::vector<int>& ports) {
     bool listed = true;
     if (const int gate = CheckGate(job, document.get(), listed); gate != status::Ok)
         return gate;
+    if (document)
+        WarnOfWhatTheBoardChanges(*document, job.File, listed);
     const auto outcomes = RunPerPort(
         ports,
         [&job](int port) {
@@ -247,6 +249,8 @@ int ProgramFleet(const ProgramJob& job, const std::vector<int>& ports) {
         },
         [] { return interrupted.load(); }, std::cerr, IsTerminal(StandardStream::Error));
     PrintSummary(outcomes, std::cout);
+    for (const std::string& warning : SharedEsnWarnings(outcomes))
+        std::cerr << "zeltool: warning: " << warning << "\n";
     for (const auto& outcome : outcomes)
         if (outcome.Status != status::Ok)
             return outcome.Status;
