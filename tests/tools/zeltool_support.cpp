@@ -15,15 +15,18 @@
 
 namespace zeltooltest {
 
-Outcome Zeltool(const std::string& arguments, const std::string& environment) {
+Outcome Shell(const std::string& command) {
     const fs::path log =
         fs::path(testing::TempDir()) / ("zeltool-" + std::to_string(getpid()) + ".log");
-    const std::string command = environment + " " + ProgramBesideThisOne("zeltool") + " " +
-                                arguments + " <" + kNoInput + " >" + log.string() + " 2>&1";
-    const int raw = std::system(command.c_str());
+    const std::string line = "{ " + command + "; } <" + kNoInput + " >" + log.string() + " 2>&1";
+    const int raw = std::system(line.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(log)};
     fs::remove(log);
     return outcome;
+}
+
+Outcome Zeltool(const std::string& arguments, const std::string& environment) {
+    return Shell(environment + " " + ProgramBesideThisOne("zeltool") + " " + arguments);
 }
 
 std::vector<char> Bytes(const fs::path& path) {

@@ -24,6 +24,8 @@ struct Outcome {
 // Standard input for zeltool: nothing, and no terminal to prompt on.
 inline constexpr const char* kNoInput = "/dev/null";
 
+// A shell command line, its output and exit status, with no input.
+Outcome Shell(const std::string& command);
 // zeltool with these arguments (a shell command line, so redirections work),
 // after `environment` (variables, or a command such as `timeout 20`).
 Outcome Zeltool(const std::string& arguments, const std::string& environment = "");

@@ -20,13 +20,14 @@ std::string ExitStatusHelp() {
     std::string help = "Exit codes:";
     for (const auto& meaning : status::kTable) {
         if (meaning.Number == status::Differ)
-            continue; // diff's own, told after the list
+            continue; // diff's and check's own, told after the list
         help += " " + std::to_string(meaning.Number) + " " + meaning.Text + ";";
         if (meaning.Number == status::Ok)
             help += " 1..14, 100, 200 the radio-link result (see the README);";
     }
     help.back() = '.';
-    return help + " diff exits 0 when the two are the same and 1 when they differ.";
+    return help + " diff exits 0 when the two are the same and 1 when they differ; check exits 0 "
+                  "when the board keeps every value and 1 when it would not.";
 }
 
 std::atomic<bool> interrupted{false};

@@ -26,7 +26,7 @@ struct Meaning {
 };
 inline constexpr Meaning kTable[] = {
     {"Ok", 0, "success"},
-    {"Differ", 1, "diff: the two differ; check: the board would not keep a value as it stands"},
+    {"Differ", 1, "diff: the two differ; check: the board would not keep a value"},
     {"Usage", 64, "usage"},
     {"InvalidData", 65, "invalid document or JSON"},
     {"CannotRead", 66, "input file missing, unreadable or refused"},
