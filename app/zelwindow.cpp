@@ -202,7 +202,7 @@ void TZelWindow::OpenPath(const QString& path) {
 
 bool TZelWindow::ReadDocument(const QString& path) {
     std::unique_ptr<TBoardData> loaded;
-    const ZelResult result = LoadDocument(path.toStdString(), loaded);
+    const ZelResult result = LoadDocument(FilePath(path), loaded);
     if (result != ZelResult::Ok) {
         // A file that cannot be read leaves the document, its path and its
         // flags as they were.
@@ -210,12 +210,14 @@ bool TZelWindow::ReadDocument(const QString& path) {
         return false;
     }
     doc_ = std::move(loaded);
-    path_ = path;
+    // One spelling of a file however it came (a drop, a dialog, the command
+    // line), as the system writes it, so that the recent files name it once.
+    path_ = QDir::toNativeSeparators(QDir::cleanPath(path));
     unlocked_ = false;
     untitled_ = false;
     history_.Clear();
     HistoryChanged();
-    Remember(path);
+    Remember(path_);
     return true;
 }
 
@@ -230,7 +232,7 @@ bool TZelWindow::CmFileSaveAs() {
     if (chosen.isEmpty())
         return false;
     const QString previous = path_;
-    path_ = chosen;
+    path_ = QDir::toNativeSeparators(QDir::cleanPath(chosen));
     if (!WriteDocument()) {
         path_ = previous;
         return false;
@@ -240,7 +242,7 @@ bool TZelWindow::CmFileSaveAs() {
 }
 
 bool TZelWindow::WriteDocument() {
-    const ZelResult result = SaveDocument(*doc_, path_.toStdString());
+    const ZelResult result = SaveDocument(*doc_, FilePath(path_));
     if (result != ZelResult::Ok) {
         FileError(path_, result);
         return false;
@@ -368,9 +370,8 @@ void TZelWindow::CmFileExportPdf() {
     if (chosen.isEmpty())
         return;
     const QByteArray pdf = ReportPdf(SheetHtml());
-    const WriteResult written =
-        WriteFileSafely(chosen.toStdString(),
-                        std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    const WriteResult written = WriteFileSafely(
+        FilePath(chosen), std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (written != WriteResult::Ok)
         Warn(this,
              tr("The configuration sheet could not be written: %1")
@@ -401,7 +402,7 @@ void TZelWindow::CmImportChannels() {
     // Sixteen sites of sixteen channels are far smaller.
     constexpr std::size_t kMaxCsvBytes = 16 << 20;
     std::string text;
-    if (const InputProblem problem = ReadWholeFile(chosen.toStdString(), kMaxCsvBytes, text);
+    if (const InputProblem problem = ReadWholeFile(FilePath(chosen), kMaxCsvBytes, text);
         problem != InputProblem::None) {
         Warn(this, tr("The channels could not be read."), StringText(strings::kFileError),
              QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(chosen),
@@ -442,7 +443,7 @@ void TZelWindow::CmExportChannels() {
     // A spreadsheet of a decimal-comma country reads ';' and decimal commas.
     const bool decimalComma = QLocale().decimalPoint() == QStringLiteral(",");
     const WriteResult written =
-        WriteFileSafely(chosen.toStdString(), ChannelsToCsv(*doc_, decimalComma));
+        WriteFileSafely(FilePath(chosen), ChannelsToCsv(*doc_, decimalComma));
     if (written != WriteResult::Ok)
         Warn(this,
              tr("The channels could not be written: %1")
@@ -530,7 +531,7 @@ void TZelWindow::CmProgram() {
     request.Port = AppSettings().Port;
     request.Image = image;
     request.Document = doc_.get();
-    request.File = untitled_ ? std::filesystem::path() : std::filesystem::path(path_.toStdString());
+    request.File = untitled_ ? std::filesystem::path() : FilePath(path_);
     request.BackupFolder = ReadUserPreferences().BackupFolder;
     const SessionResult result =
         ProgramWithStatusDialogs(this, request, *radio_, programmingOptions_, &log_);
@@ -651,7 +652,7 @@ void TZelWindow::CmWriteImageFile() {
     if (chosen.isEmpty())
         return;
     std::string bytes;
-    const InputProblem problem = ReadWholeFile(chosen.toStdString(), kImageSize, bytes);
+    const InputProblem problem = ReadWholeFile(FilePath(chosen), kImageSize, bytes);
     if (problem != InputProblem::None || bytes.size() != kImageSize) {
         Warn(this,
              tr("%1 is not an option-board image file of %2 bytes.")
@@ -677,7 +678,7 @@ void TZelWindow::CmWriteImageFile() {
     request.Tool = "zel";
     request.Port = port;
     std::copy(bytes.begin(), bytes.end(), request.Image.begin());
-    request.File = chosen.toStdString();
+    request.File = FilePath(chosen);
     PrepareLibraryForReading(doc_->Product);
     ProgramWithStatusDialogs(this, request, *radio_, programmingOptions_, &log_);
     ReportLogProblem();
@@ -768,8 +769,7 @@ void TZelWindow::CmReportProblem() {
             ZelResult::Ok)
             report.Document = std::move(bytes);
     }
-    const WriteResult written =
-        WriteFileSafely(chosen.toStdString(), ProblemReportZip(report, log_));
+    const WriteResult written = WriteFileSafely(FilePath(chosen), ProblemReportZip(report, log_));
     if (written != WriteResult::Ok) {
         Warn(this, tr("The problem report could not be saved."), StringText(strings::kFileError),
              QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(chosen),

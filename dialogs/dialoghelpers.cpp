@@ -1,5 +1,7 @@
 #include "dialogs/dialoghelpers.h"
 
+#include <QDir>
+
 #include "document/windows1252.h"
 #include "resources/stringtable.h"
 
@@ -128,4 +130,8 @@ void SetTextUnchecked(QLineEdit& edit, const QString& text) {
     edit.setValidator(nullptr);
     edit.setText(text);
     edit.setValidator(validator);
+}
+
+std::filesystem::path FilePath(const QString& name) {
+    return std::filesystem::path(QDir::toNativeSeparators(name).toStdU16String());
 }

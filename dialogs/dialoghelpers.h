@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <QVariant>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ QString StringText(int id);
 // A text of the program's own (a message of the core, in UTF-8) as the user
 // sees it.
 QString ProgramText(std::string_view utf8);
+
+// A file name from a dialog, a drop or the command line as the core takes
+// it: every character kept (a wide path on Windows, UTF-8 elsewhere).
+std::filesystem::path FilePath(const QString& name);
 
 // A document text (one byte a character, Windows-1252) as the user sees it.
 QString ShownText(std::string_view documentText);

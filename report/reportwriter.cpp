@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +19,14 @@
 namespace {
 
 void Layout(QTextDocument& document, const std::string& html) {
+    // A sans-serif face by name, so that a platform whose default names a
+    // face it has no file for (Windows' "MS Shell Dlg 2" without a display)
+    // still prints letters.
+    QFont font = document.defaultFont();
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Segoe UI"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    document.setDefaultFont(font);
     document.setDefaultStyleSheet(
         QStringLiteral("h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 12px; } "
                        "h3 { font-size: 11pt; } th { background-color: #e0e0e0; } "

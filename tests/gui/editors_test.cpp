@@ -195,7 +195,7 @@ TEST(DialogSizes, EveryDialogKeepsItsSize) {
 // all of it in its tip.
 TEST(DialogSizes, APortsOverrideIsShownFromItsStart) {
     FakeUi ui;
-    setenv("TARVO_COM4", "sim:esn=OVERRIDE04,fault=noanswer,after=12,count=3", 1);
+    qputenv("TARVO_COM4", "sim:esn=OVERRIDE04,fault=noanswer,after=12,count=3");
     int port = 1;
     TPortDlg dialog(nullptr, port);
     ui.Dialogs.push_back([](QDialog& shown) {
@@ -211,7 +211,7 @@ TEST(DialogSizes, APortsOverrideIsShownFromItsStart) {
         Press(shown, QDialogButtonBox::Cancel);
     });
     Ui().Exec(dialog);
-    unsetenv("TARVO_COM4");
+    qunsetenv("TARVO_COM4");
 }
 
 namespace {

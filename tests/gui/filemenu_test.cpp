@@ -15,15 +15,16 @@
 #include "programminglog/programminglog.h"
 #include "radiolink/server/radioserver.h"
 #include "resources/stringtable.h"
-#include "support/simprocess.h"
 #include "support/testdata.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -106,6 +107,30 @@ TEST(MainWindow, SaveFailureKeepsTheDocumentDirty) {
     EXPECT_EQ(window.windowTitle(), "Quarvelin II PRO-ZEL");
 }
 
+// A file name of any characters is saved and opened under that very name
+// (on Windows too, where a name in UTF-8 would be read in the ANSI code page).
+TEST(MainWindow, AnyFileNameIsSavedAndOpenedAsItIs) {
+    FakeUi ui;
+    TZelWindow window;
+    EditPassword(window, ui, "x");
+    // Made as a QString: the tests' narrow paths are the system's code page
+    // on Windows.
+    const QString name =
+        QFileInfo(Temp("any-name"))
+            .dir()
+            .filePath(QString::fromUtf8("Stra\u00DFe \u0393\u03B5\u03B9\u03AC \u6587\u66F8.zel"));
+    QFile::remove(name);
+    ui.SaveNames = {name};
+    ASSERT_TRUE(window.CmFileSave()) << ui.LastText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_EQ(window.windowTitle(), "Quarvelin II PRO-ZEL - Stra\u00DFe \u0393\u03B5\u03B9\u03AC "
+                                    "\u6587\u66F8.zel");
+    TZelWindow again;
+    again.OpenPath(name);
+    EXPECT_FALSE(again.Untitled()) << ui.LastText().toStdString();
+    EXPECT_EQ(again.Doc().Product.Password.View(), "x");
+}
+
 TEST(MainWindow, OpeningAnInvalidFileKeepsEverything) {
     FakeUi ui;
     TZelWindow window;
@@ -151,10 +176,14 @@ TEST(MainWindow, FileErrorsNameTheFileAndTheReason) {
     EXPECT_TRUE(ui.Messages.back().Detail.startsWith(
         junk + ": the file is shorter than its length field says"))
         << ui.Messages.back().Detail.toStdString();
-    if (geteuid() == 0)
-        return; // root may write a read-only file
+    // A read-only file of an earlier run is made writable to be made anew.
+    std::error_code ignored;
+    fs::permissions(Temp("read-only.zel").toStdString(), fs::perms::owner_write,
+                    fs::perm_options::add, ignored);
     const QString locked = SavedDocument("read-only.zel", "");
     fs::permissions(locked.toStdString(), fs::perms::owner_read | fs::perms::group_read);
+    if (std::ofstream(locked.toStdString(), std::ios::app))
+        return; // this user (root) may write a read-only file
     window.OpenPath(locked);
     EditPassword(window, ui, "");
     EXPECT_FALSE(window.CmFileSave());
@@ -237,6 +266,9 @@ TEST(ConfigurationSheet, ExportAndPrintHoldTheDocument) {
     ui.PrintTo = printed;
     window.CmFilePrint();
     for (const QString& pdf : {exported, printed}) {
+        EXPECT_TRUE(QFileInfo(pdf).size() > 1000) << pdf.toStdString();
+        if (!kHostToolsReachable)
+            continue;
         const std::string text = PdfText(pdf);
         for (const char* expected : {"Harbour", "RidgeRepeater", "Depot", "Document:golden.zel"})
             EXPECT_NE(text.find(expected), std::string::npos)

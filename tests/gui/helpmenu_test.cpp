@@ -9,9 +9,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdlib>
 #include <fstream>
@@ -40,35 +43,33 @@ namespace {
 // What python's zipfile reads of an archive: each member's name and size,
 // after checking every member's CRC.
 std::string ZipListing(const QString& zip) {
-    const std::string listing = Temp("zip-listing.txt").toStdString();
-    const std::string command =
-        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-        "assert z.testzip() is None; "
-        "[print(i.filename, i.file_size) for i in z.infolist()]\" '" +
-        zip.toStdString() + "' > '" + listing + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(listing);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const QString listing = Temp("zip-listing.txt");
+    return RunHostTool(QStringLiteral("python3"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                       "assert z.testzip() is None; "
+                                       "open(sys.argv[2], 'w').write(''.join("
+                                       "f'{i.filename} {i.file_size}\\n' for i in z.infolist()))"),
+                        HostPath(zip), HostPath(listing)},
+                       listing)
+        .value_or("");
 }
 
 std::string ZipMember(const QString& zip, const std::string& member) {
-    const std::string out = Temp("zip-member").toStdString();
-    const std::string command =
-        "python3 -c \"import sys, zipfile; "
-        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))\" '" +
-        zip.toStdString() + "' '" + member + "' > '" + out + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(out, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const QString out = Temp("zip-member");
+    return RunHostTool(QStringLiteral("python3"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("import sys, zipfile; open(sys.argv[3], 'wb').write("
+                                       "zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+                        HostPath(zip), QString::fromStdString(member), HostPath(out)},
+                       out)
+        .value_or("");
 }
 
 } // namespace
 
 TEST(HelpMenu, AProblemReportHoldsWhatAShopNeedsAndTheDocumentOnlyWhenAsked) {
-    const std::string tests = getenv("XDG_DATA_HOME");
-    const fs::path data = Temp("report-data").toStdString();
-    fs::remove_all(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::optional<FreshLog> data(std::in_place, "report-data");
     {
         ProgrammingLog log(ProgrammingLog::DefaultLocation());
         for (int run = 0; run < 25; ++run) {
@@ -97,8 +98,11 @@ TEST(HelpMenu, AProblemReportHoldsWhatAShopNeedsAndTheDocumentOnlyWhenAsked) {
         window->findChild<QAction*>("helpReportProblem")->trigger();
         EXPECT_EQ(ui.LastText(), "The problem report was saved to " + zip + ".");
     }
-    setenv("XDG_DATA_HOME", tests.c_str(), 1);
+    data.reset();
     fs::remove(ports::MapLocation());
+    EXPECT_GT(QFileInfo(withDocument).size(), QFileInfo(without).size());
+    if (!kHostToolsReachable)
+        return;
 
     const std::string listing = ZipListing(withDocument);
     for (const char* member :

@@ -15,7 +15,6 @@
 #include "programminglog/programminglog.h"
 #include "radiolink/server/radioserver.h"
 #include "resources/stringtable.h"
-#include "support/simprocess.h"
 #include "support/testdata.h"
 
 #include <QAction>
@@ -73,11 +72,15 @@ TEST(PortDialog, MapsEachPortToADeviceThatTheRunsUse) {
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
     AppSettings().Port = 1;
-    setenv("TARVO_COM3", "sim:esn=FROMENV001", 1);
+    qputenv("TARVO_COM3", "sim:esn=FROMENV001");
     ui.Dialogs.push_back([&ui](QDialog& dialog) {
         auto* com3 = dialog.findChild<QComboBox*>("deviceCOM3");
         EXPECT_FALSE(com3->isEnabled());
-        EXPECT_EQ(com3->currentText(), "TARVO_COM3: built-in simulator (esn=FROMENV001)");
+        // Whole in its tip; in the box, whole or cut at its end where the
+        // platform's font is wider.
+        EXPECT_EQ(com3->toolTip(), "TARVO_COM3: built-in simulator (esn=FROMENV001)");
+        EXPECT_TRUE(com3->currentText().startsWith("TARVO_COM3: built-in simulator"))
+            << com3->currentText().toStdString();
         auto* com4 = dialog.findChild<QComboBox*>("deviceCOM4");
         TypeOver(com4->lineEdit(), "sim:nonsense=1");
         Press(dialog, QDialogButtonBox::Ok);
@@ -95,7 +98,7 @@ TEST(PortDialog, MapsEachPortToADeviceThatTheRunsUse) {
         Press(dialog, QDialogButtonBox::Ok);
     });
     window.CmSerialPort();
-    unsetenv("TARVO_COM3");
+    qunsetenv("TARVO_COM3");
     EXPECT_EQ(AppSettings().Port, 4);
     const ports::Map map = ports::ReadMap();
     EXPECT_EQ(map, (ports::Map{"", "/dev/serial/by-id/usb-X", "", "sim"}));

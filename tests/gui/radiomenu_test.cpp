@@ -15,8 +15,10 @@
 #include "programminglog/programminglog.h"
 #include "radiolink/server/radioserver.h"
 #include "resources/stringtable.h"
-#include "support/simprocess.h"
 #include "support/testdata.h"
+#ifndef _WIN32
+#include "support/simprocess.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -45,10 +48,10 @@ TEST(ProgrammingFromTheMenu, SucceedsOnTheSimulatorShowingTheCounter) {
     WatchedRadio radio;
     window.SetRadio(&radio);
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
-    setenv("TARVO_COM2", "sim:esn=GUI0000001", 1);
+    qputenv("TARVO_COM2", "sim:esn=GUI0000001");
     AppSettings().Port = 2;
     window.CmProgram();
-    unsetenv("TARVO_COM2");
+    qunsetenv("TARVO_COM2");
     ASSERT_EQ(radio.Counters.size(), 18);
     EXPECT_EQ(radio.Counters.front(), "0 of 2256");
     EXPECT_EQ(radio.Counters.back(), "2176 of 2256");
@@ -58,32 +61,35 @@ TEST(ProgrammingFromTheMenu, SucceedsOnTheSimulatorShowingTheCounter) {
     EXPECT_EQ(ui.Beeps, 1);
 }
 
+#ifndef _WIN32
 // The real serial path, twice in a row as a technician would: each library
 // call opens and closes the pseudo-terminal, so nothing of one call may turn
-// the next away (run by an ordinary user in CI).
+// the next away (run by an ordinary user in CI). Windows has no
+// pseudo-terminals; its serial path is proven through Wine's COM ports.
 TEST(ProgrammingFromTheMenu, TwoRunsInARowOverASerialLine) {
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
     SimProcess simulator({"--esn", "PTY0000042"});
     ASSERT_FALSE(simulator.Device().empty());
-    setenv("TARVO_COM3", simulator.Device().c_str(), 1);
+    qputenv("TARVO_COM3", QByteArray::fromStdString(simulator.Device()));
     AppSettings().Port = 3;
     window.CmProgram();
     EXPECT_EQ(ui.LastText(), "Success: Programming completed");
     window.CmProgram();
     EXPECT_EQ(ui.LastText(), "Success: Programming completed");
-    unsetenv("TARVO_COM3");
+    qunsetenv("TARVO_COM3");
 }
+#endif
 
 TEST(ProgrammingFromTheMenu, AFailingRunShowsTheNumberedError) {
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
-    setenv("TARVO_COM2", "sim:fault=nak", 1);
+    qputenv("TARVO_COM2", "sim:fault=nak");
     AppSettings().Port = 2;
     window.CmProgram();
-    unsetenv("TARVO_COM2");
+    qunsetenv("TARVO_COM2");
     EXPECT_EQ(ui.LastText(), "Error 11: No ACK from option board");
     EXPECT_EQ(ui.Messages.back().Icon, IUiServices::Icon::Exclamation);
 }
@@ -111,14 +117,17 @@ TEST(ProgrammingFromTheMenu, TheSheetOfTheLastRunIsOffered) {
     window.OpenPath(QString::fromStdString(TestData("golden.zel")));
     auto* print = window.findChild<QAction*>("radioPrintLastRun");
     EXPECT_FALSE(print->isEnabled()) << "no run yet";
-    setenv("TARVO_COM2", "sim:esn=LASTRUN001", 1);
+    qputenv("TARVO_COM2", "sim:esn=LASTRUN001");
     AppSettings().Port = 2;
     window.CmProgram();
-    unsetenv("TARVO_COM2");
+    qunsetenv("TARVO_COM2");
     EXPECT_EQ(ui.LastText(), "Success: Programming completed") << "the run ends as before";
     ASSERT_TRUE(print->isEnabled());
     ui.PrintTo = Temp("last-run.pdf");
     print->trigger();
+    EXPECT_TRUE(QFileInfo(ui.PrintTo).size() > 1000);
+    if (!kHostToolsReachable)
+        return;
     const std::string text = PdfText(ui.PrintTo);
     TOptionImage image;
     ASSERT_EQ(BuildImage(image, window.Doc()), buildresult::Ok);
@@ -131,11 +140,8 @@ TEST(ProgrammingFromTheMenu, TheSheetOfTheLastRunIsOffered) {
 // Every write from the menus is a row of the programming log; a log that
 // cannot be used is told once, and the boards are still programmed.
 TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
-    const std::string tests = getenv("XDG_DATA_HOME");
-    const fs::path data = Temp("log-data").toStdString();
-    fs::remove_all(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
     {
+        FreshLog log("log-data");
         FakeUi ui;
         TZelWindow window;
         window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
@@ -144,7 +150,7 @@ TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
         BoardOnCom2 board(ErasedImage());
         window.CmProgram();
         EXPECT_EQ(ui.LastText(), "Success: Programming completed");
-        setenv("TARVO_COM2", "sim:fault=nak", 1);
+        qputenv("TARVO_COM2", "sim:fault=nak");
         window.CmProgram();
         const auto rows = ProgrammingLog(ProgrammingLog::DefaultLocation()).List();
         ASSERT_EQ(rows.size(), 2u);
@@ -158,8 +164,8 @@ TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
     }
     const fs::path blocker = Temp("data-is-a-file").toStdString();
     std::ofstream(blocker) << "not a folder";
-    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
     {
+        DataHome blocked(blocker);
         FakeUi ui;
         TZelWindow window;
         window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
@@ -175,16 +181,12 @@ TEST(ProgrammingFromTheMenu, EveryRunIsRecordedAndABrokenLogIsToldOnce) {
         EXPECT_EQ(told, 1);
         EXPECT_EQ(programmed, 2);
     }
-    setenv("XDG_DATA_HOME", tests.c_str(), 1);
 }
 
 // With a backup folder in the user's preferences, Radio > Program saves the
 // board before writing it.
 TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
-    const std::string tests = getenv("XDG_DATA_HOME");
-    const fs::path data = Temp("backup-log-data").toStdString();
-    fs::remove_all(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    FreshLog log("backup-log-data");
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
@@ -211,12 +213,11 @@ TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
 
     // A board that cannot be read for its backup is not written, and the
     // attempt is a row of the log, as in zeltool.
-    setenv("TARVO_COM2", "sim:fault=noanswer", 1);
+    qputenv("TARVO_COM2", "sim:fault=noanswer");
     window.CmProgram();
     fs::remove(preferences);
     EXPECT_TRUE(ui.LastText().startsWith("Error 4: ")) << ui.LastText().toStdString();
     const auto rows = ProgrammingLog(ProgrammingLog::DefaultLocation()).List();
-    setenv("XDG_DATA_HOME", tests.c_str(), 1);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].ResultCode, 0);
     EXPECT_EQ(rows[1].ResultCode, kOutsideTheLink);
@@ -224,21 +225,6 @@ TEST(ProgrammingFromTheMenu, ThePreferencesMakeABackupFirst) {
 }
 
 namespace {
-
-// The window's programming log in a folder of the test's own, so that no
-// other test's run is found for its board.
-class FreshLog {
-  public:
-    explicit FreshLog(const std::string& name) : tests_(getenv("XDG_DATA_HOME")) {
-        const fs::path data = Temp(name).toStdString();
-        fs::remove_all(data);
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-    }
-    ~FreshLog() { setenv("XDG_DATA_HOME", tests_.c_str(), 1); }
-
-  private:
-    std::string tests_;
-};
 
 // The technician answers the Product dialog with `product` typed over the
 // product type, and OK.
@@ -297,8 +283,8 @@ TEST(ReadFromBoard, AnUnloggedBoardOpensWithTheRadioTheUserChooses) {
 TEST(ReadFromBoard, ALoggedBoardReadsBackAsItsDocument) {
     FreshLog log("read-logged-log");
     const QString document = Temp("read-logged.zel");
-    fs::copy_file(TestData("golden.zel"), document.toStdString(),
-                  fs::copy_options::overwrite_existing);
+    fs::remove(document.toStdString());
+    fs::copy_file(TestData("golden.zel"), document.toStdString());
     FakeUi ui;
     TZelWindow window;
     window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});

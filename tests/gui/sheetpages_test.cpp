@@ -4,6 +4,8 @@
 #include "report/reportwriter.h"
 #include "sheet/sheethtml.h"
 
+#include "gui/hosttools.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,10 +47,13 @@ std::vector<std::vector<std::string>> Pages(const TBoardData& document, const st
     const QByteArray bytes =
         ReportPdf(ConfigurationSheetHtml(document, {"pages.zel", "today", std::nullopt}));
     std::ofstream(pdf, std::ios::binary).write(bytes.constData(), bytes.size());
-    const fs::path text = pdf.string() + ".txt";
-    EXPECT_EQ(std::system(("pdftotext -layout " + pdf.string() + " " + text.string()).c_str()), 0);
-    std::ifstream in(text);
-    const std::string all{std::istreambuf_iterator<char>(in), {}};
+    const QString pdfName = QString::fromStdString(pdf.string());
+    const QString text = pdfName + QStringLiteral(".txt");
+    const std::string all =
+        guitest::RunHostTool(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), guitest::HostPath(pdfName), guitest::HostPath(text)}, text)
+            .value_or("");
     std::vector<std::vector<std::string>> pages(1);
     std::istringstream lines(all);
     std::string line;
@@ -86,6 +91,9 @@ TEST(SheetPages, TablesRepeatTheirHeadingsAndNoHeadingEndsAPage) {
     };
     const char* const heading = "^(Site \\d+: |Channel +Receive|RF Sites$|Channel Banks$|Position "
                                 "\\d+: |Speed Dial$|Product$|General$)";
+    if (!guitest::kHostToolsReachable)
+        GTEST_SKIP() << "pdftotext lays the pages out; scripts/windows-check reads the sheet "
+                        "made under Wine";
     for (std::size_t shape = 0; shape < std::size(shapes); ++shape) {
         const TBoardData document = Document(shapes[shape]);
         const auto pages = Pages(document, "sheet-" + std::to_string(shape));

@@ -15,15 +15,14 @@
 
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path Temp(const std::string& name) {
-    const fs::path directory =
-        fs::path(testing::TempDir()) / ("texts-test-" + std::to_string(getpid()));
+    const fs::path directory = fs::path(testing::TempDir()) /
+                               ("texts-test-" + std::to_string(QCoreApplication::applicationPid()));
     fs::create_directories(directory);
     return directory / name;
 }

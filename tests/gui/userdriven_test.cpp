@@ -22,15 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path Temp(const std::string& name) {
-    const fs::path directory =
-        fs::path(testing::TempDir()) / ("userdriven-" + std::to_string(getpid()));
+    const fs::path directory = fs::path(testing::TempDir()) /
+                               ("userdriven-" + std::to_string(QCoreApplication::applicationPid()));
     fs::create_directories(directory);
     return directory / name;
 }

@@ -15,7 +15,6 @@
 #include "programminglog/programminglog.h"
 #include "radiolink/server/radioserver.h"
 #include "resources/stringtable.h"
-#include "support/simprocess.h"
 #include "support/testdata.h"
 
 #include <QAction>

@@ -8,7 +8,9 @@
 #include "dialogs/pgmstatdlg.h"
 #include "document/zelfile.h"
 #include "gui/fakeui.h"
+#include "gui/hosttools.h"
 #include "radiolink/server/radioserver.h"
+#include "support/environment.h"
 #include "support/testdata.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace guitest {
 
@@ -36,6 +37,20 @@ inline QString Temp(const std::string& name) {
     fs::create_directories(directory);
     return QString::fromStdString((directory / name).string());
 }
+
+// The window's programming log in a fresh folder of the test's own, so that
+// no other test's run is found.
+class FreshLog : public DataHome {
+  public:
+    explicit FreshLog(const std::string& name) : DataHome(Fresh(name)) {}
+
+  private:
+    static fs::path Fresh(const std::string& name) {
+        const fs::path data = Temp(name).toStdString();
+        fs::remove_all(data);
+        return data;
+    }
+};
 
 // Makes the document dirty the way a technician would: OK in a dialog.
 inline void EditPassword(TZelWindow& window, FakeUi& ui, const QString& password) {
@@ -106,26 +121,27 @@ inline TOptionImage ErasedImage() {
 // The simulated board on COM2, holding `memory`.
 struct BoardOnCom2 {
     explicit BoardOnCom2(const TOptionImage& memory) {
-        setenv("TARVO_COM2", "sim", 1);
+        qputenv("TARVO_COM2", "sim");
         AppSettings().Port = 2;
         radioserver::SimulatedBoard("COM2")->Load(memory);
     }
-    ~BoardOnCom2() { unsetenv("TARVO_COM2"); }
+    ~BoardOnCom2() { qunsetenv("TARVO_COM2"); }
 };
 
 inline std::filesystem::path RecentStore(const std::string& name) {
     const auto store =
-        fs::path(testing::TempDir()) / ("recent-" + name + "-" + std::to_string(getpid()));
+        fs::path(testing::TempDir()) /
+        ("recent-" + name + "-" + std::to_string(QCoreApplication::applicationPid()));
     fs::remove(store);
     return store;
 }
 
-// The text of a PDF, blanks removed.
+// The text of a PDF as pdftotext reads it, blanks removed.
 inline std::string PdfText(const QString& pdf) {
-    const std::string text = pdf.toStdString() + ".txt";
-    EXPECT_EQ(std::system(("pdftotext '" + pdf.toStdString() + "' '" + text + "'").c_str()), 0);
-    std::ifstream in(text);
-    std::string content{std::istreambuf_iterator<char>(in), {}};
+    const QString text = pdf + QStringLiteral(".txt");
+    std::string content =
+        RunHostTool(QStringLiteral("pdftotext"), {HostPath(pdf), HostPath(text)}, text)
+            .value_or("");
     std::erase_if(content, [](unsigned char c) { return std::isspace(c) != 0; });
     return content;
 }

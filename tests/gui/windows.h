@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // A window on a document with sites of these names and `banks` banks named
@@ -31,9 +30,9 @@ inline std::unique_ptr<TZelWindow> WindowWithSitesAndBanks(const std::vector<std
     }
     // Tests run side by side: each process has files of its own.
     static int made = 0;
-    const auto path =
-        std::filesystem::path(testing::TempDir()) /
-        ("window-" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".zel");
+    const auto path = std::filesystem::path(testing::TempDir()) /
+                      ("window-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                       std::to_string(++made) + ".zel");
     EXPECT_EQ(SaveDocument(document, path, 3), ZelResult::Ok);
     auto window = std::make_unique<TZelWindow>();
     window->OpenPath(QString::fromStdString(path.string()));

@@ -1,5 +1,5 @@
 // Environment variables in tests, on POSIX systems and on Windows; and the
-// user's configuration folder pointed at a test's own.
+// user's configuration and data folders pointed at a test's own.
 #pragma once
 
 #include <cstdlib>
@@ -23,29 +23,49 @@ inline void UnsetEnv(const char* name) {
 #endif
 }
 
-// While it lives, the user's configuration folder is `folder`/quarvelin:
-// $XDG_CONFIG_HOME on POSIX systems, %APPDATA% on Windows.
-class ConfigHome {
+// The variables that name the folders of the user's configuration (the
+// settings, the port map, the shop's model list) and data (the programming
+// log).
+#ifdef _WIN32
+inline constexpr const char* kConfigHomeVariable = "APPDATA";
+inline constexpr const char* kDataHomeVariable = "LOCALAPPDATA";
+#else
+inline constexpr const char* kConfigHomeVariable = "XDG_CONFIG_HOME";
+inline constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
+#endif
+
+// While it lives, the variable `name` holds `value`; then what it held.
+class ScopedEnv {
   public:
-    explicit ConfigHome(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv(kVariable); old != nullptr)
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name); old != nullptr)
             old_ = old;
-        SetEnv(kVariable, folder.string());
+        SetEnv(name, value);
     }
-    ~ConfigHome() {
+    ~ScopedEnv() {
         if (old_)
-            SetEnv(kVariable, *old_);
+            SetEnv(name_, *old_);
         else
-            UnsetEnv(kVariable);
+            UnsetEnv(name_);
     }
-    ConfigHome(const ConfigHome&) = delete;
-    ConfigHome& operator=(const ConfigHome&) = delete;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
-#ifdef _WIN32
-    static constexpr const char* kVariable = "APPDATA";
-#else
-    static constexpr const char* kVariable = "XDG_CONFIG_HOME";
-#endif
+    const char* name_;
     std::optional<std::string> old_;
+};
+
+// While it lives, the user's configuration folder is `folder`/quarvelin.
+class ConfigHome : public ScopedEnv {
+  public:
+    explicit ConfigHome(const std::filesystem::path& folder)
+        : ScopedEnv(kConfigHomeVariable, folder.string()) {}
+};
+
+// While it lives, the user's data folder is `folder`/quarvelin.
+class DataHome : public ScopedEnv {
+  public:
+    explicit DataHome(const std::filesystem::path& folder)
+        : ScopedEnv(kDataHomeVariable, folder.string()) {}
 };

@@ -65,8 +65,12 @@ int RenderSheet(const std::string& html, const std::string& output, std::string&
     // one application serves every sheet of the run.
     auto& application = SheetApplication();
     if (!application) {
+#ifndef Q_OS_WIN
+        // Without a display. Windows' own platform needs none, and its
+        // offscreen one has no fonts to lay the sheet out in.
         if (std::getenv("QT_QPA_PLATFORM") == nullptr)
             SetVariable("QT_QPA_PLATFORM", "offscreen");
+#endif
         // Qt's notes about the session (no runtime directory, ...) are not
         // the user's business here; its errors still show.
         qInstallMessageHandler(
