@@ -34,8 +34,10 @@ asan: deps
 	cmake --build $(BUILD_ASAN)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j2
 
-# The Qt-free programs and libraries for Windows, cross-built and proven
-# under Wine, with zeltool.exe programming tarvo-sim through a Wine COM port.
+# The program for Windows: Qt for Windows made here (cached), zel.exe,
+# zeltool.exe and the tests cross-built and run under Wine, programming
+# tarvo-sim through Wine COM ports, screenshots, and the installer installed,
+# used and uninstalled in a fresh Wine.
 BUILD_WIN ?= build-win
 .PHONY: windows
 windows: build

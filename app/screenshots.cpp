@@ -34,12 +34,15 @@ bool Save(QWidget& widget, const QDir& directory, const QString& name, bool fitC
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zel-screenshots DOCUMENT.zel OUTPUT-DIRECTORY\n");
-        return 64;
-    }
+    // Offscreen, unless Qt's -platform names another (Windows' own, to show
+    // the program as Windows draws it).
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zel-screenshots DOCUMENT.zel OUTPUT-DIRECTORY "
+                             "[-platform NAME]\n");
+        return 64;
+    }
     std::unique_ptr<TBoardData> loaded;
     if (LoadDocument(argv[1], loaded) != ZelResult::Ok) {
         std::fprintf(stderr, "screenshots: cannot read %s\n", argv[1]);

@@ -1,8 +1,26 @@
-# The Windows programs as a ZIP (`cpack -G ZIP`): zeltool.exe, the DLLs of
-# the radio link, the compiler's runtime DLLs and the documents, all in one
-# folder, so that zeltool.exe runs from the unpacked folder alone.
+# The Windows programs in one folder: zel.exe (with the Qt libraries and the
+# plugins it loads), zeltool.exe, the DLLs of the radio link, the compiler's
+# runtime DLLs and the documents, so that the programs run from that folder
+# alone. `cpack -G ZIP` packs the folder; scripts/windows-check makes the
+# installer of it (packaging/windows/installer.nsi).
 install(TARGETS zeltool RUNTIME DESTINATION .)
 install(TARGETS zelcom tarvoDLL radioserver RUNTIME DESTINATION . LIBRARY DESTINATION .)
+
+if(TARGET zel)
+    install(TARGETS zel RUNTIME DESTINATION .)
+    # The Qt libraries the programs link, and the plugins Qt loads from the
+    # program's folder: Windows' platform, its style and the icon format.
+    get_target_property(ZEL_QT_CORE Qt6::Core IMPORTED_LOCATION_RELEASE)
+    get_filename_component(ZEL_QT_BIN ${ZEL_QT_CORE} DIRECTORY)
+    get_filename_component(ZEL_QT_PREFIX ${ZEL_QT_BIN} DIRECTORY)
+    foreach(module Core Gui Widgets PrintSupport)
+        install(FILES ${ZEL_QT_BIN}/Qt6${module}.dll DESTINATION .)
+    endforeach()
+    install(FILES ${ZEL_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION platforms)
+    install(FILES ${ZEL_QT_PREFIX}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+    install(FILES ${ZEL_QT_PREFIX}/plugins/imageformats/qico.dll DESTINATION imageformats)
+    install(FILES ${ZEL_ICON_DIR}/quarvelin-zel.ico DESTINATION .)
+endif()
 
 # The runtime of the compiler that built them, from where Debian keeps it.
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -21,7 +39,9 @@ foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     unset(found CACHE)
 endforeach()
 
-install(FILES README.md docs/windows.md docs/serial-link.md docs/file-format.md
+# For technicians: the guide (the README's part for them), Windows, the
+# formats, the licence.
+install(FILES ${ZEL_USER_GUIDE} docs/windows.md docs/serial-link.md docs/file-format.md LICENSE
         DESTINATION doc)
 install(FILES examples/demo.zel examples/demo.json DESTINATION examples)
 

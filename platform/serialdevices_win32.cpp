@@ -4,7 +4,12 @@
 #include "platform/serialline_win32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
+#include <map>
+
+#include <devguid.h>
+#include <setupapi.h>
 
 HANDLE OpenSerialLine(const std::string& device) {
     // "COM3" and "COM12" name ports only through the device namespace
@@ -16,7 +21,51 @@ HANDLE OpenSerialLine(const std::string& device) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+namespace {
+
+// What Windows' device manager calls each port ("USB Serial Port (COM7)"),
+// by the port's name.
+std::map<std::wstring, std::wstring> PortDescriptions() {
+    std::map<std::wstring, std::wstring> descriptions;
+    const HDEVINFO devices =
+        SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    if (devices == INVALID_HANDLE_VALUE)
+        return descriptions;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+        const HKEY key =
+            SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+        if (key == INVALID_HANDLE_VALUE)
+            continue;
+        wchar_t port[64] = {};
+        DWORD size = sizeof port - sizeof(wchar_t);
+        const bool named = RegQueryValueExW(key, L"PortName", nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(port), &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        wchar_t name[256] = {};
+        if (named && SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_FRIENDLYNAME,
+                                                       nullptr, reinterpret_cast<BYTE*>(name),
+                                                       sizeof name - sizeof(wchar_t), nullptr))
+            descriptions[port] = name;
+    }
+    SetupDiDestroyDeviceInfoList(devices);
+    return descriptions;
+}
+
+std::string Narrow(const std::wstring& text) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    utf8.resize(std::strlen(utf8.c_str()));
+    return utf8;
+}
+
+} // namespace
+
 std::vector<SerialDeviceInfo> ListSerialDevices() {
+    const auto descriptions = PortDescriptions();
     // Every DOS device name that leads to a serial device: COM1, COM7, ...
     std::vector<wchar_t> names(65536);
     const DWORD length = QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
@@ -30,9 +79,12 @@ std::vector<SerialDeviceInfo> ListSerialDevices() {
             continue;
         SerialDeviceInfo info;
         info.Device = std::string(name.begin(), name.end());
+        // Its name in the device manager, else the device it leads to.
         wchar_t target[1024] = {};
-        if (QueryDosDeviceW(name.c_str(), target, 1024) != 0)
-            info.Description = std::string(target, target + wcsnlen(target, 1024));
+        if (const auto found = descriptions.find(name); found != descriptions.end())
+            info.Description = Narrow(found->second);
+        else if (QueryDosDeviceW(name.c_str(), target, 1024) != 0)
+            info.Description = Narrow(std::wstring(target, wcsnlen(target, 1024)));
         devices.push_back(std::move(info));
     }
     std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {

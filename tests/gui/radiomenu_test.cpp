@@ -82,6 +82,30 @@ TEST(ProgrammingFromTheMenu, TwoRunsInARowOverASerialLine) {
 }
 #endif
 
+#ifdef _WIN32
+// The real serial path on Windows: Radio > Program twice in a row through
+// the COM port that ZEL_TEST_COM_PORT names (scripts/windows-check leads a
+// Wine COM port to tarvo-sim and compares the simulator's memory with the
+// image afterwards). Without it no port is touched: a machine's own COM1 is
+// no test's to write.
+TEST(ProgrammingFromTheMenu, TwoRunsInARowOverAComPort) {
+    const QByteArray port = qgetenv("ZEL_TEST_COM_PORT");
+    if (port.isEmpty())
+        GTEST_SKIP() << "ZEL_TEST_COM_PORT names no port led to a simulator";
+    FakeUi ui;
+    TZelWindow window;
+    window.SetProgrammingOptions({[](std::chrono::milliseconds) {}, {}});
+    window.OpenPath(QString::fromStdString(TestData("golden.zel")));
+    qputenv("TARVO_COM3", port);
+    AppSettings().Port = 3;
+    for (int run = 0; run < 2; ++run) {
+        window.findChild<QAction*>("radioProgram")->trigger();
+        EXPECT_EQ(ui.LastText(), "Success: Programming completed");
+    }
+    qunsetenv("TARVO_COM3");
+}
+#endif
+
 TEST(ProgrammingFromTheMenu, AFailingRunShowsTheNumberedError) {
     FakeUi ui;
     TZelWindow window;
