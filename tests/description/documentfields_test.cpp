@@ -40,7 +40,7 @@ TEST(DocumentFields, WhatAGroupHoldsIsSaidAsItIsStored) {
     const TBoardData noneSet = WithOneChannel(none);
     // JSON keeps what is stored, so that the document comes back as it was.
     EXPECT_EQ(DocumentToJson(twoSet)["sites"][0]["channels"][0]["spacing"],
-              nlohmann::json::array({"20 kHz", "25 kHz"}));
+              nlohmann::ordered_json::array({"20 kHz", "25 kHz"}));
     EXPECT_EQ(DocumentToJson(oneSet)["sites"][0]["channels"][0]["spacing"], "25 kHz");
     EXPECT_NE(ConfigurationSheetHtml(twoSet, {}).find("<td>20 kHz and 25 kHz</td>"),
               std::string::npos);
