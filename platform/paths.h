@@ -14,6 +14,12 @@ std::filesystem::path RunningExecutable();
 // recent files live there.
 std::filesystem::path UserConfigDirectory();
 
+// The program's folder of settings for every user of the machine, which a
+// user's own settings override: /etc/quarvelin, on Windows
+// %PROGRAMDATA%\quarvelin; $QUARVELIN_MACHINE_CONFIG names another (an
+// installation elsewhere, the tests).
+std::filesystem::path MachineConfigDirectory();
+
 // The user's data folder of the program ($XDG_DATA_HOME/quarvelin, else
 // ~/.local/share/quarvelin); empty when neither is known. The programming
 // log lives there.

@@ -28,6 +28,12 @@ std::filesystem::path UserConfigDirectory() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::filesystem::path MachineConfigDirectory() {
+    if (const char* other = std::getenv("QUARVELIN_MACHINE_CONFIG"); other != nullptr && *other)
+        return other;
+    return "/etc/quarvelin";
+}
+
 std::filesystem::path UserDataDirectory() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
 }

@@ -27,6 +27,12 @@ std::filesystem::path UserConfigDirectory() {
     return Under(L"APPDATA");
 }
 
+std::filesystem::path MachineConfigDirectory() {
+    if (const wchar_t* other = _wgetenv(L"QUARVELIN_MACHINE_CONFIG"); other != nullptr && *other)
+        return std::filesystem::path(other);
+    return Under(L"PROGRAMDATA");
+}
+
 std::filesystem::path UserDataDirectory() {
     const std::filesystem::path local = Under(L"LOCALAPPDATA");
     return local.empty() ? Under(L"APPDATA") : local;

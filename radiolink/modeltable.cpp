@@ -28,13 +28,11 @@ std::filesystem::path LibraryDirectory() {
     return FolderOfCode(address);
 }
 
-void AppendModelList(const std::filesystem::path& directory, std::vector<TModelEntry>& table) {
-    if (directory.empty())
-        return;
+void AppendModelList(const std::filesystem::path& file, std::vector<TModelEntry>& table) {
     // A shop's list of radios: a few lines; a FIFO or device in its place
     // is passed over rather than waited on.
     std::string text;
-    if (ReadWholeFile(directory / kModelListName, 1 << 20, text) != InputProblem::None)
+    if (ReadWholeFile(file, 1 << 20, text) != InputProblem::None)
         return;
     for (auto& entry : ParseModelList(text))
         table.push_back(std::move(entry));
@@ -63,13 +61,24 @@ std::vector<TModelEntry> ParseModelList(std::string_view text) {
     return rows;
 }
 
+std::vector<ModelListFile> ModelListFiles() {
+    std::vector<ModelListFile> files;
+    for (const auto& [place, folder] :
+         {std::pair<const char*, std::filesystem::path>{"beside the library", LibraryDirectory()},
+          {"the machine's", MachineConfigDirectory()},
+          {"the user's", UserConfigDirectory()}})
+        if (!folder.empty())
+            files.push_back({place, folder / kModelListName});
+    return files;
+}
+
 std::vector<TModelEntry> LoadModelTable() {
     std::vector<TModelEntry> table = {
         {std::string(radios::kMobile.ProductName), std::string(radios::kMobile.ModelNumber)},
         {std::string(radios::kPortable.ProductName), std::string(radios::kPortable.ModelNumber)},
     };
-    AppendModelList(LibraryDirectory(), table);
-    AppendModelList(UserConfigDirectory(), table);
+    for (const ModelListFile& list : ModelListFiles())
+        AppendModelList(list.File, table);
     return table;
 }
 

@@ -3,6 +3,7 @@
 // configuration directory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,17 @@ constexpr const char* kModelListName = "tarvo-models.txt";
 std::vector<TModelEntry> ParseModelList(std::string_view text);
 
 // The built-in rows followed by those of every model list found, in order:
-// beside the library, then in the user's configuration directory.
+// beside the library, in the machine's configuration folder, then in the
+// user's.
 std::vector<TModelEntry> LoadModelTable();
+
+// The model lists LoadModelTable reads, in its order, with what each is for
+// people ("beside the library", "the machine's", "the user's").
+struct ModelListFile {
+    std::string Place;
+    std::filesystem::path File;
+};
+std::vector<ModelListFile> ModelListFiles();
 
 // TarvoDllInit's results.
 namespace lookup {

@@ -3,18 +3,58 @@
 #include "platform/inputfile.h"
 #include "platform/paths.h"
 
-std::filesystem::path UserPreferencesLocation() {
-    const std::filesystem::path folder = UserConfigDirectory();
+namespace {
+
+// Every key, once: its name and where its value goes.
+struct Key {
+    std::string_view Name;
+    void (*Set)(UserPreferences&, const std::string&);
+};
+constexpr Key kKeys[] = {
+    {"backup-folder", [](UserPreferences& p, const std::string& v) { p.BackupFolder = v; }},
+    {"shop-log", [](UserPreferences& p, const std::string& v) { p.ShopLog = v; }},
+};
+
+std::filesystem::path In(const std::filesystem::path& folder) {
     return folder.empty() ? std::filesystem::path() : folder / "preferences";
 }
 
-UserPreferences ReadUserPreferences(const std::filesystem::path& file) {
-    UserPreferences preferences;
-    // A few lines; anything larger is no file of ours.
-    for (const std::string& line : ReadTextLines(file, 1 << 16)) {
-        constexpr std::string_view kBackupFolder = "backup-folder=";
-        if (line.starts_with(kBackupFolder))
-            preferences.BackupFolder = line.substr(kBackupFolder.size());
+} // namespace
+
+std::filesystem::path MachinePreferencesLocation() {
+    return In(MachineConfigDirectory());
+}
+
+std::filesystem::path UserPreferencesLocation() {
+    return In(UserConfigDirectory());
+}
+
+std::vector<PreferenceSource> PreferenceSources(const std::filesystem::path& user,
+                                                const std::filesystem::path& machine) {
+    std::vector<PreferenceSource> sources;
+    for (const Key& key : kKeys)
+        sources.push_back({std::string(key.Name), {}, {}});
+    // The machine's lines first; the user's win key by key.
+    for (const auto& file : {machine, user}) {
+        if (file.empty())
+            continue;
+        // A few lines; anything larger is no file of ours.
+        for (const std::string& line : ReadTextLines(file, 1 << 16))
+            for (PreferenceSource& source : sources)
+                if (line.starts_with(source.Key + "=")) {
+                    source.Value = line.substr(source.Key.size() + 1);
+                    source.File = file;
+                }
     }
+    return sources;
+}
+
+UserPreferences ReadUserPreferences(const std::filesystem::path& user,
+                                    const std::filesystem::path& machine) {
+    UserPreferences preferences;
+    const auto sources = PreferenceSources(user, machine);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (!sources[i].File.empty())
+            kKeys[i].Set(preferences, sources[i].Value);
     return preferences;
 }

@@ -62,3 +62,19 @@ TEST(ModelList, TheShopsListIsReadOnlyFromARegularFile) {
         << "the built-in radios stay";
 #endif
 }
+
+// A machine's list gives every user of it its radios; a user's own list adds
+// to it.
+TEST(ModelList, TheMachinesListIsReadForEveryUser) {
+    const auto root = std::filesystem::path(testing::TempDir()) / "models-machine";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "etc");
+    std::filesystem::create_directories(root / "user" / "quarvelin");
+    std::ofstream(root / "etc" / "tarvo-models.txt") << "KX811,TQR81\n";
+    std::ofstream(root / "user" / "quarvelin" / "tarvo-models.txt") << "KX822,TQR82\n";
+    ScopedEnv machine("QUARVELIN_MACHINE_CONFIG", (root / "etc").string());
+    ConfigHome home(root / "user");
+    const auto table = tarvo::LoadModelTable();
+    EXPECT_EQ(LookupModel(table, "KX811", "TQR81"), tarvo::lookup::Known);
+    EXPECT_EQ(LookupModel(table, "KX822", "TQR82"), tarvo::lookup::Known);
+}

@@ -32,3 +32,37 @@ TEST(Zeltool, PortsChecksEveryMapping) {
               std::string::npos)
         << mapped.output;
 }
+
+// zeltool config names the file each setting came from: a user's line wins
+// over the machine's key by key, and a key neither sets says so.
+TEST(ZeltoolConfig, EachSettingNamesTheFileItCameFrom) {
+    const fs::path root = Temp("config-sources");
+    fs::remove_all(root);
+    fs::create_directories(root / "etc");
+    fs::create_directories(root / "user" / "quarvelin");
+    const fs::path machine = root / "etc" / "preferences";
+    const fs::path user = root / "user" / "quarvelin" / "preferences";
+    std::ofstream(machine) << "backup-folder=/srv/board-backups\nshop-log=host=shop dbname=runs\n";
+    std::ofstream(root / "etc" / "tarvo-models.txt") << "KX811,TQR81\nKX812,TQR82\n";
+    const std::string environment = "QUARVELIN_MACHINE_CONFIG=" + (root / "etc").string() +
+                                    " XDG_CONFIG_HOME=" + (root / "user").string() +
+                                    " TARVO_COM2=sim:esn=CONFIG0002";
+    std::ofstream(user) << "shop-log=dbname=mine\n";
+    Outcome outcome = Zeltool("config", environment);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    for (const std::string& line :
+         {"backup-folder = /srv/board-backups  (" + machine.string() + ")",
+          "shop-log = dbname=mine  (" + user.string() + ")",
+          "the machine's: " + (root / "etc" / "tarvo-models.txt").string() + "  (2 radio(s))",
+          "the user's: " + (root / "user" / "quarvelin" / "tarvo-models.txt").string() + "  (none)",
+          std::string("COM2 -> built-in simulator (esn=CONFIG0002)  (TARVO_COM2)")})
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+    // Without the user's line the machine's holds.
+    fs::remove(user);
+    outcome = Zeltool("config", environment);
+    EXPECT_NE(outcome.output.find("shop-log = host=shop dbname=runs  (" + machine.string() + ")"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("user:    " + user.string() + " (none)"), std::string::npos)
+        << outcome.output;
+}

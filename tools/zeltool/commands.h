@@ -26,3 +26,4 @@ Command AddPorts(CLI::App& tool);
 Command AddLog(CLI::App& tool);
 Command AddReport(CLI::App& tool);
 Command AddCheck(CLI::App& tool);
+Command AddConfig(CLI::App& tool);

@@ -34,9 +34,10 @@ int Run(int argc, char** argv) {
                     "(/dev/ttyUSB0, /dev/serial/by-id/..., sim)");
     tool.fallthrough();
     const std::vector<Command> commands = {
-        AddNew(tool),     AddShow(tool),  AddExport(tool), AddImport(tool), AddImage(tool),
-        AddProgram(tool), AddRead(tool),  AddDiff(tool),   AddVerify(tool), AddDetect(tool),
-        AddDecode(tool),  AddPorts(tool), AddLog(tool),    AddReport(tool), AddCheck(tool)};
+        AddNew(tool),    AddShow(tool),    AddExport(tool), AddImport(tool),
+        AddImage(tool),  AddProgram(tool), AddRead(tool),   AddDiff(tool),
+        AddVerify(tool), AddDetect(tool),  AddDecode(tool), AddPorts(tool),
+        AddLog(tool),    AddReport(tool),  AddCheck(tool),  AddConfig(tool)};
     try {
         tool.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
