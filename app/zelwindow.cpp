@@ -556,6 +556,11 @@ void TZelWindow::ReportLogProblem() {
              tr("The run was not recorded in the programming log; programming goes on "
                 "without it."),
              kProgramTitle, ProgramText(problem));
+    if (const std::string problem = log_.ShopProblemToReport(); !problem.empty())
+        Warn(this,
+             tr("The run was recorded on this bench only; the shop's programming log gets it "
+                "with a later run."),
+             kProgramTitle, ProgramText(problem));
 }
 
 bool TZelWindow::AskForRadio(TBoardData& decoded, const TOptionImage& board, bool sure) {

@@ -2,6 +2,7 @@
 // carries out every menu command.
 #pragma once
 
+#include "app/core/preferences.h"
 #include "dialogs/pgmstatdlg.h"
 #include "document/edithistory.h"
 #include "document/records.h"
@@ -143,7 +144,7 @@ class TZelWindow final : public QMainWindow {
     ProgrammingOptions programmingOptions_;
     RecentFiles recent_;
     QMenu* recentMenu_ = nullptr;
-    ProgrammingLog log_;
+    ProgrammingLog log_{ProgrammingLog::DefaultLocation(), ReadUserPreferences().ShopLog};
     std::string lastRunSheet_; // the sheet of the last successful run, or empty
     QAction* printLastRun_ = nullptr;
 };

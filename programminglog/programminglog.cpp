@@ -1,5 +1,7 @@
 #include "programminglog/programminglog.h"
 
+#include "programminglog/shoplog.h"
+
 #include "document/records.h"
 #include "document/windows1252.h"
 #include "platform/clock.h"
@@ -40,6 +42,27 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS runs("
                                 " program_version TEXT NOT NULL);"
                                 "CREATE INDEX IF NOT EXISTS runs_esn ON runs(esn);"
                                 "CREATE INDEX IF NOT EXISTS runs_image ON runs(image_sha256);";
+
+// What the log's first form lacks, added once (PRAGMA user_version counts the
+// steps made): each row's id for the shop's log, how often it changed, and
+// which of its versions the shop has.
+constexpr int kLogVersion = 1;
+constexpr const char* kToVersion1 =
+    "ALTER TABLE runs ADD COLUMN uid TEXT;"
+    "ALTER TABLE runs ADD COLUMN version INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE runs ADD COLUMN sent INTEGER NOT NULL DEFAULT 0;"
+    "CREATE UNIQUE INDEX runs_uid ON runs(uid);"
+    "CREATE INDEX runs_unsent ON runs(id) WHERE sent < version;"
+    "PRAGMA user_version = 1;";
+
+// A new row's id: 128 random bits, so that the rows of every bench of a shop
+// never meet.
+constexpr const char* kNewUid = "lower(hex(randomblob(16)))";
+
+// How long a shop's log that failed is left alone before a run tries again.
+constexpr auto kShopRetryAfter = std::chrono::seconds(30);
+// How many rows go to the shop in one transaction.
+constexpr std::size_t kSendBatch = 500;
 
 // Runs `attempt` again while another connection holds the database, up to
 // the busy timeout: the busy handler does not cover every such moment (a new
@@ -87,6 +110,7 @@ class Statement {
     }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(statement_, column); }
     bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+    void Reset() { sqlite3_reset(statement_); }
 
   private:
     sqlite3_stmt* statement_ = nullptr;
@@ -112,6 +136,55 @@ std::string FileUri(const std::filesystem::path& file) {
         }
     }
     return uri;
+}
+
+// Brings the log's form up to date, in one transaction that other writers
+// wait for; a log of a later form is left as it is.
+int Migrate(sqlite3* db) {
+    int result = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        return result;
+    Statement version(db, "PRAGMA user_version");
+    result = version.Ready() ? version.Step() : sqlite3_errcode(db);
+    if (result == SQLITE_ROW) {
+        result = version.Integer(0) < kLogVersion
+                     ? sqlite3_exec(db, kToVersion1, nullptr, nullptr, nullptr)
+                     : SQLITE_OK;
+    }
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
+}
+
+// Notes that the shop holds each of `rows` in the version read.
+int MarkSent(sqlite3* db, const std::vector<LogEntry>& rows) {
+    int result =
+        WhileBusy([db] { return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); });
+    if (result != SQLITE_OK)
+        return result;
+    {
+        Statement mark(db, "UPDATE runs SET sent = ?1 WHERE id = ?2 AND sent < ?1");
+        for (const LogEntry& entry : rows) {
+            if (!mark.Ready()) {
+                result = sqlite3_errcode(db);
+                break;
+            }
+            mark.Bind(1, entry.Version);
+            mark.Bind(2, entry.Id);
+            if (const int step = mark.Step(); step != SQLITE_DONE) {
+                result = step;
+                break;
+            }
+            mark.Reset();
+        }
+    }
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
 }
 
 // Whether the log's WAL holds nothing: no run was left there uncopied.
@@ -171,25 +244,34 @@ std::filesystem::path ProgrammingLog::DefaultLocation() {
     return folder.empty() ? std::filesystem::path() : folder / "programming-log.sqlite";
 }
 
-ProgrammingLog::ProgrammingLog(std::filesystem::path file) : file_(std::move(file)) {}
+ProgrammingLog::ProgrammingLog(std::filesystem::path file, const std::string& shopLog)
+    : file_(std::move(file)),
+      shop_(shopLog.empty() ? nullptr : std::make_unique<ShopLog>(shopLog)) {}
 
 ProgrammingLog::~ProgrammingLog() {
     sqlite3_close(db_);
+    sqlite3_close(reader_);
+}
+
+bool ProgrammingLog::ShopFailed(const std::string& what) {
+    shopProblem_ = what;
+    shopFailedAt_ = std::chrono::steady_clock::now();
+    return false;
 }
 
 bool ProgrammingLog::Failed(const std::string& what) {
     if (problem_.empty()) {
         problem_ = "the programming log " + (file_.empty() ? std::string() : file_.string() + " ") +
                    "cannot be used: " + what;
-        if (db_ != nullptr)
-            problem_ += std::string(" (") + sqlite3_errmsg(db_) + ")";
+        if (Handle() != nullptr)
+            problem_ += std::string(" (") + sqlite3_errmsg(Handle()) + ")";
     }
     return false;
 }
 
 bool ProgrammingLog::Failed(int code, const std::string& what) {
     const int primary = code & 0xFF;
-    const std::error_code system(db_ != nullptr ? sqlite3_system_errno(db_) : 0,
+    const std::error_code system(Handle() != nullptr ? sqlite3_system_errno(Handle()) : 0,
                                  std::generic_category());
     if (primary == SQLITE_FULL || system == std::errc::no_space_on_device)
         return Failed("the disk is full");
@@ -207,6 +289,9 @@ bool ProgrammingLog::Open() {
         return false; // reported once; a broken log is not retried for every board
     if (file_.empty())
         return Failed("the user's data folder is not known");
+    // A listing's connection reads only; runs are added through this one.
+    sqlite3_close(reader_);
+    reader_ = nullptr;
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     // Like every file the program writes: the target of a link, and never a
@@ -223,8 +308,10 @@ bool ProgrammingLog::Open() {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     const auto setUp = [this] {
-        const int wal = sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-        return wal != SQLITE_OK ? wal : sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+        int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            result = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+        return result != SQLITE_OK ? result : Migrate(db_);
     };
     if (const int set = WhileBusy(setUp); set != SQLITE_OK) {
         Failed(sqlite3_extended_errcode(db_), "it is not a programming log");
@@ -236,28 +323,31 @@ bool ProgrammingLog::Open() {
 }
 
 bool ProgrammingLog::OpenForReading(bool fileAlone) {
-    if (db_ != nullptr)
+    if (Handle() != nullptr)
         return true;
     if (!problem_.empty())
         return false;
     const std::string name = fileAlone ? FileUri(file_) + "?immutable=1" : file_.string();
-    if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+    if (sqlite3_open_v2(name.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
         SQLITE_OK) {
-        Failed(sqlite3_extended_errcode(db_), "it cannot be opened");
-        sqlite3_close(db_);
-        db_ = nullptr;
+        Failed(sqlite3_extended_errcode(reader_), "it cannot be opened");
+        sqlite3_close(reader_);
+        reader_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(reader_, kBusyTimeoutMs);
     return true;
 }
 
 std::optional<std::int64_t> ProgrammingLog::Begin(const RunStart& start) {
     if (!Open())
         return std::nullopt;
-    Statement insert(db_, "INSERT INTO runs(time_utc, user, host, tool, port, device, document,"
-                          " image_sha256, product, result_text, program_version)"
-                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    Statement insert(db_, (std::string("INSERT INTO runs(time_utc, user, host, tool, port, device,"
+                                       " document, image_sha256, product, result_text,"
+                                       " program_version, uid)"
+                                       " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ") +
+                           kNewUid + ")")
+                              .c_str());
     if (!insert.Ready())
         return Failed("it is not a programming log"), std::nullopt;
     insert.Bind(1, UtcTimeText());
@@ -281,7 +371,7 @@ std::optional<std::int64_t> ProgrammingLog::Begin(const RunStart& start) {
 bool ProgrammingLog::NoteEsn(std::int64_t id, const std::string& esn) {
     if (!Open())
         return false;
-    Statement update(db_, "UPDATE runs SET esn = ?1 WHERE id = ?2");
+    Statement update(db_, "UPDATE runs SET esn = ?1, version = version + 1 WHERE id = ?2");
     if (!update.Ready())
         return Failed("it is not a programming log");
     update.Bind(1, esn);
@@ -295,7 +385,7 @@ bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
     if (!Open())
         return false;
     Statement update(db_, "UPDATE runs SET esn = ?1, result_code = ?2, result_text = ?3,"
-                          " verify = ?4, duration_ms = ?5 WHERE id = ?6");
+                          " verify = ?4, duration_ms = ?5, version = version + 1 WHERE id = ?6");
     if (!update.Ready())
         return Failed("it is not a programming log");
     const auto started = started_.find(id);
@@ -313,22 +403,60 @@ bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
         return Failed(step, "a run's result could not be kept");
     if (started != started_.end())
         started_.erase(started);
+    SendToShopSoon();
     return true;
 }
 
 namespace {
+
+constexpr const char* kRunColumns = "id, time_utc, user, host, tool, port, device, esn, document,"
+                                    " image_sha256, product, result_code, result_text, verify,"
+                                    " duration_ms, program_version";
+
+// Whether the log has the columns its later forms added: a log not yet
+// written by this version is listed as its first form.
+bool HasUids(sqlite3* db) {
+    Statement version(db, "PRAGMA user_version");
+    return version.Ready() && version.Step() == SQLITE_ROW && version.Integer(0) >= 1;
+}
+
+// The row at `select`'s cursor, whose columns are kRunColumns, then uid and
+// version.
+void ReadRun(const Statement& select, LogEntry& entry) {
+    entry.Id = select.Integer(0);
+    entry.TimeUtc = select.Text(1);
+    entry.User = select.Text(2);
+    entry.Host = select.Text(3);
+    entry.Tool = select.Text(4);
+    entry.Port = select.Text(5);
+    entry.Device = select.Text(6);
+    entry.Esn = select.Text(7);
+    entry.Document = select.Text(8);
+    entry.ImageSha256 = select.Text(9);
+    entry.Product = select.Text(10);
+    entry.ResultCode.reset();
+    if (!select.IsNull(11))
+        entry.ResultCode = static_cast<int>(select.Integer(11));
+    entry.ResultText = select.Text(12);
+    entry.Verify = select.Text(13);
+    entry.DurationMs = select.Integer(14);
+    entry.ProgramVersion = select.Text(15);
+    entry.Uid = select.Text(16);
+    entry.Version = select.Integer(17);
+}
 
 // Each row of the log's `runs` that passes the filter; SQLITE_DONE when all
 // were read, else the failing result (`delivered` tells how far it came).
 int SelectRuns(sqlite3* db, const LogFilter& filter,
                const std::function<void(const LogEntry&)>& row, std::size_t& delivered) {
     // The last rows are the highest ids, listed oldest first again.
-    Statement select(db, "SELECT * FROM (SELECT id, time_utc, user, host, tool, port, device, esn,"
-                         " document, image_sha256, product, result_code, result_text, verify,"
-                         " duration_ms, program_version FROM runs"
-                         " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
-                         " AND (?4 = '' OR image_sha256 = ?4)"
-                         " ORDER BY id DESC LIMIT ?3) ORDER BY id");
+    const std::string sql = std::string("SELECT * FROM (SELECT ") + kRunColumns +
+                            (HasUids(db) ? ", uid, version" : ", '', 1") +
+                            " FROM runs"
+                            " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
+                            " AND (?4 = '' OR image_sha256 = ?4)"
+                            " ORDER BY id DESC LIMIT ?3) ORDER BY id";
+    Statement select(db, sql.c_str());
     if (!select.Ready())
         return sqlite3_extended_errcode(db);
     select.Bind(1, filter.Esn);
@@ -338,24 +466,7 @@ int SelectRuns(sqlite3* db, const LogFilter& filter,
     int step = SQLITE_ROW;
     LogEntry entry;
     while ((step = select.Step()) == SQLITE_ROW) {
-        entry.Id = select.Integer(0);
-        entry.TimeUtc = select.Text(1);
-        entry.User = select.Text(2);
-        entry.Host = select.Text(3);
-        entry.Tool = select.Text(4);
-        entry.Port = select.Text(5);
-        entry.Device = select.Text(6);
-        entry.Esn = select.Text(7);
-        entry.Document = select.Text(8);
-        entry.ImageSha256 = select.Text(9);
-        entry.Product = select.Text(10);
-        entry.ResultCode.reset();
-        if (!select.IsNull(11))
-            entry.ResultCode = static_cast<int>(select.Integer(11));
-        entry.ResultText = select.Text(12);
-        entry.Verify = select.Text(13);
-        entry.DurationMs = select.Integer(14);
-        entry.ProgramVersion = select.Text(15);
+        ReadRun(select, entry);
         row(entry);
         ++delivered;
     }
@@ -365,7 +476,23 @@ int SelectRuns(sqlite3* db, const LogFilter& filter,
 } // namespace
 
 bool ProgrammingLog::ForEach(const LogFilter& filter,
-                             const std::function<void(const LogEntry&)>& row) {
+                             const std::function<void(const LogEntry&)>& row, LogSource source) {
+    if (shop_ != nullptr && source != LogSource::Bench) {
+        SendToShop();
+        std::size_t delivered = 0;
+        const bool listed = shop_->ForEach(filter, [&](const LogEntry& entry) {
+            row(entry);
+            ++delivered;
+        });
+        if (listed) {
+            shopFailedAt_.reset();
+            return true;
+        }
+        ShopFailed(shop_->Problem());
+        // A listing cut short is not completed from another log.
+        if (source == LogSource::Shop || delivered > 0)
+            return false;
+    }
     // Listing makes no log where there is none.
     std::error_code error;
     if (db_ == nullptr && !std::filesystem::exists(file_, error))
@@ -374,26 +501,101 @@ bool ProgrammingLog::ForEach(const LogFilter& filter,
     if (!OpenForReading())
         return false;
     std::size_t delivered = 0;
-    int result = SelectRuns(db_, filter, row, delivered);
+    int result = SelectRuns(Handle(), filter, row, delivered);
     const int primary = result & 0xFF;
     if (ownConnection && delivered == 0 &&
         (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) &&
         WalIsEmpty(file_)) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        sqlite3_close(reader_);
+        reader_ = nullptr;
         if (!OpenForReading(true))
             return false;
-        result = SelectRuns(db_, filter, row, delivered);
+        result = SelectRuns(Handle(), filter, row, delivered);
     }
     if (result == SQLITE_DONE)
         return true;
     return Failed(result, delivered == 0 ? "it is not a programming log" : "it cannot be read");
 }
 
-std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter) {
+std::vector<LogEntry> ProgrammingLog::List(const LogFilter& filter, LogSource source) {
     std::vector<LogEntry> entries;
-    ForEach(filter, [&entries](const LogEntry& entry) { entries.push_back(entry); });
+    ForEach(
+        filter, [&entries](const LogEntry& entry) { entries.push_back(entry); }, source);
     return entries;
+}
+
+std::optional<std::size_t> ProgrammingLog::CountUnsent() {
+    if (!Open())
+        return std::nullopt;
+    Statement count(db_, "SELECT count(*) FROM runs WHERE sent < version");
+    if (!count.Ready() || count.Step() != SQLITE_ROW)
+        return Failed("it is not a programming log"), std::nullopt;
+    return static_cast<std::size_t>(count.Integer(0));
+}
+
+std::optional<std::size_t> ProgrammingLog::SendToShop() {
+    if (shop_ == nullptr)
+        return std::size_t{0};
+    if (!Open())
+        return std::nullopt;
+    // Rows an earlier version of the program added have no id yet.
+    const std::string giveUids =
+        std::string("UPDATE runs SET uid = ") + kNewUid + " WHERE uid IS NULL";
+    if (const int given = WhileBusy([this, &giveUids] {
+            return sqlite3_exec(db_, giveUids.c_str(), nullptr, nullptr, nullptr);
+        });
+        given != SQLITE_OK)
+        return Failed(given, "its rows could not be given ids"), std::nullopt;
+    std::size_t sent = 0;
+    std::int64_t after = 0;
+    for (;;) {
+        std::vector<LogEntry> batch;
+        {
+            Statement select(db_, (std::string("SELECT ") + kRunColumns +
+                                   ", uid, version FROM runs WHERE sent < version AND id > ?1"
+                                   " ORDER BY id LIMIT ?2")
+                                      .c_str());
+            if (!select.Ready())
+                return Failed("it is not a programming log"), std::nullopt;
+            select.Bind(1, after);
+            select.Bind(2, static_cast<std::int64_t>(kSendBatch));
+            int step = SQLITE_ROW;
+            while ((step = select.Step()) == SQLITE_ROW) {
+                batch.emplace_back();
+                ReadRun(select, batch.back());
+            }
+            if (step != SQLITE_DONE)
+                return Failed(step, "it cannot be read"), std::nullopt;
+        }
+        if (batch.empty())
+            break;
+        if (!shop_->Store(batch))
+            return ShopFailed(shop_->Problem()), std::nullopt;
+        // What the shop now holds, in one transaction; a row changed
+        // meanwhile stays unsent, and rows left unmarked are sent again,
+        // which the shop takes once.
+        if (const int marked = MarkSent(db_, batch); marked != SQLITE_OK)
+            return Failed(marked, "a run sent to the shop could not be marked"), std::nullopt;
+        sent += batch.size();
+        after = batch.back().Id;
+    }
+    shopFailedAt_.reset();
+    return sent;
+}
+
+void ProgrammingLog::SendToShopSoon() {
+    if (shop_ == nullptr || shopHeld_ ||
+        (shopFailedAt_ && std::chrono::steady_clock::now() - *shopFailedAt_ < kShopRetryAfter))
+        return;
+    SendToShop();
+}
+
+std::string ProgrammingLog::ShopProblemToReport() {
+    if (shopProblem_.empty() || shopReported_)
+        return {};
+    shopReported_ = true;
+    return "the shop's programming log cannot be used: " + shopProblem_ +
+           "; this bench keeps its runs and sends them later";
 }
 
 std::string ProgrammingLog::ProblemToReport() {

@@ -3,6 +3,10 @@
 // user's data folder, in WAL mode so that the processes of a fleet run write
 // at once. A run never waits on the log for long, and never fails because of
 // it: a log that cannot be written is reported once and the run goes on.
+//
+// A shop with several benches may also keep one log for all of them (a
+// `ShopLog` on PostgreSQL): each row is written here first, then sent there,
+// and a row the shop could not take stays here until a later run sends it.
 #pragma once
 
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +70,10 @@ struct LogEntry {
     std::string Verify;
     std::int64_t DurationMs = 0;
     std::string ProgramVersion;
+    // Who the row is everywhere it is sent, and how often it has changed:
+    // the shop keeps one row per id, the one of the highest version.
+    std::string Uid;
+    std::int64_t Version = 1;
 };
 
 // The columns of a row, in the order of `LogEntry` and the CSV listing.
@@ -82,12 +91,21 @@ struct LogFilter {
 // that --since takes.
 bool IsLogDate(const std::string& text);
 
+class ShopLog;
+
+// Where a listing comes from: the shop's log when one is set (this bench's
+// own when the shop's cannot be read, for `Any`), or this bench's alone.
+enum class LogSource { Shop, Any, Bench };
+
 class ProgrammingLog {
   public:
     // The log in the user's data folder: programming-log.sqlite.
     static std::filesystem::path DefaultLocation();
 
-    explicit ProgrammingLog(std::filesystem::path file = DefaultLocation());
+    // `shopLog` is the shop's connection string ("shop-log=" in the
+    // preferences), empty for none.
+    explicit ProgrammingLog(std::filesystem::path file = DefaultLocation(),
+                            const std::string& shopLog = {});
     ~ProgrammingLog();
     ProgrammingLog(const ProgrammingLog&) = delete;
     ProgrammingLog& operator=(const ProgrammingLog&) = delete;
@@ -99,22 +117,42 @@ class ProgrammingLog {
     // Keeps the radio's ESN in the row `Begin` made as soon as it is known,
     // so that a run that ends in any way names its board.
     bool NoteEsn(std::int64_t id, const std::string& esn);
-    // Completes the row `Begin` made.
+    // Completes the row `Begin` made, and sends the rows the shop's log
+    // lacks.
     bool Finish(std::int64_t id, const RunEnd& end);
 
     // Each row that passes the filter, oldest first, one at a time: a
-    // listing of any size holds one row in memory. False when the log cannot
-    // be read (see `Problem`); a missing log has no rows.
-    bool ForEach(const LogFilter& filter, const std::function<void(const LogEntry&)>& row);
+    // listing of any size holds one row in memory. The shop's rows are
+    // listed after this bench's are sent. False when the log cannot be read
+    // (see `Problem`, or `ShopProblem` for the shop's); a missing log has no
+    // rows.
+    bool ForEach(const LogFilter& filter, const std::function<void(const LogEntry&)>& row,
+                 LogSource source = LogSource::Shop);
     // The rows that pass the filter, oldest first; none when the log cannot
     // be read (see `Problem`).
-    std::vector<LogEntry> List(const LogFilter& filter = {});
+    std::vector<LogEntry> List(const LogFilter& filter = {}, LogSource source = LogSource::Shop);
+
+    // Whether a shop's log is set.
+    bool HasShopLog() const { return shop_ != nullptr; }
+    // Sends every row the shop's log lacks or holds in an older form; the
+    // number sent, or none when the shop's log cannot take them now (see
+    // `ShopProblem`; the rows stay here for the next try).
+    std::optional<std::size_t> SendToShop();
+    // Runs end without sending: the processes of a fleet leave it to their
+    // parent, which sends once for all of them.
+    void HoldShopSending() { shopHeld_ = true; }
+    // The rows not yet in the shop's log as they stand here.
+    std::optional<std::size_t> CountUnsent();
 
     // What went wrong the first time the log failed; empty while all is well.
     const std::string& Problem() const { return problem_; }
     // `Problem` the first time it is asked after a failure, then empty, so
     // that a run with many boards reports a broken log once.
     std::string ProblemToReport();
+    // The same for the shop's log: what went wrong the last time it was
+    // used, and that once.
+    const std::string& ShopProblem() const { return shopProblem_; }
+    std::string ShopProblemToReport();
 
   private:
     // The log for adding runs: made where there is none, in WAL mode.
@@ -127,12 +165,25 @@ class ProgrammingLog {
     // A failed SQLite call: what it means for the log (the disk is full,
     // it is no log), else `what`.
     bool Failed(int code, const std::string& what);
+    bool ShopFailed(const std::string& what);
+    // Sends the unsent rows unless the shop failed a moment ago: a server
+    // that is down is not waited for at every board.
+    void SendToShopSoon();
+
+    // The connection that lists: the writer's when there is one.
+    sqlite3* Handle() const { return db_ != nullptr ? db_ : reader_; }
 
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;     // adds runs
+    sqlite3* reader_ = nullptr; // lists, read only, until runs are added
     std::string problem_;
     bool reported_ = false;
     std::map<std::int64_t, std::chrono::steady_clock::time_point> started_;
+    std::unique_ptr<ShopLog> shop_;
+    std::string shopProblem_;
+    bool shopReported_ = false;
+    bool shopHeld_ = false;
+    std::optional<std::chrono::steady_clock::time_point> shopFailedAt_;
 };
 
 class TBoardData;

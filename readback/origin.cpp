@@ -47,14 +47,19 @@ std::optional<BoardOrigin> FindBoardOrigin(ProgrammingLog& log, const TOptionIma
     filter.ImageSha256 = Sha256Hex(image);
     std::optional<LogEntry> last;
     std::optional<LogEntry> named; // the last that names its product
-    log.ForEach(filter, [&](const LogEntry& run) {
-        if (run.ResultCode != 0)
-            return;
-        last = run;
-        std::string product, model;
-        if (SplitProduct(run.Product, product, model))
-            named = run;
-    });
+    // The shop's log knows the boards of every bench; this bench's own
+    // answers when the shop's cannot.
+    log.ForEach(
+        filter,
+        [&](const LogEntry& run) {
+            if (run.ResultCode != 0)
+                return;
+            last = run;
+            std::string product, model;
+            if (SplitProduct(run.Product, product, model))
+                named = run;
+        },
+        LogSource::Any);
     // An image file written as it is (a backup put back) names no product;
     // the run that first wrote those bytes from a document does.
     if (!last || !named)

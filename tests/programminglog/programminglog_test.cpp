@@ -3,6 +3,8 @@
 // reported once without stopping anything.
 #include "programminglog/programminglog.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -136,4 +138,94 @@ TEST(ProgrammingLog, SinceTakesADateOrAUtcTime) {
     for (const char* bad :
          {"", "2026-1-11", "11.12.2026", "2026-12-11 08:00", "2026-12-11T08:00:00", "yesterday"})
         EXPECT_FALSE(IsLogDate(bad)) << bad;
+}
+
+// A listing, then a run, through one log (the window reads a board, then
+// programs it): the run is added, not refused by the listing's connection.
+TEST(ProgrammingLog, ARunIsAddedAfterAListing) {
+    const fs::path file = Fresh("list-then-add");
+    ProgrammingLog{file}.Begin(Start("COM1"));
+    ProgrammingLog log(file);
+    EXPECT_EQ(log.List().size(), 1u);
+    const auto row = log.Begin(Start("COM2"));
+    ASSERT_TRUE(row) << log.Problem();
+    EXPECT_TRUE(log.Finish(*row, {"ESN0000002", 0, "Success", kVerifyNotAsked}));
+    EXPECT_EQ(log.List().size(), 2u);
+}
+
+// A log of the first form (an earlier version's) is brought up to date by
+// the first run that writes it: its rows stay, and all of them are still to
+// be sent to a shop's log.
+TEST(ProgrammingLog, AnEarlierVersionsLogKeepsItsRowsAndIsSentWhole) {
+    const fs::path file = Fresh("first-form");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE runs(id INTEGER PRIMARY KEY, time_utc TEXT NOT NULL,"
+                           " user TEXT NOT NULL, host TEXT NOT NULL, tool TEXT NOT NULL,"
+                           " port TEXT NOT NULL, device TEXT NOT NULL, esn TEXT NOT NULL"
+                           " DEFAULT '', document TEXT NOT NULL, image_sha256 TEXT NOT NULL,"
+                           " product TEXT NOT NULL, result_code INTEGER, result_text TEXT NOT"
+                           " NULL, verify TEXT NOT NULL DEFAULT '', duration_ms INTEGER NOT NULL"
+                           " DEFAULT 0, program_version TEXT NOT NULL);"
+                           "INSERT INTO runs VALUES(1, '2026-11-02T10:00:00Z', 'ann', 'bench1',"
+                           " 'zeltool', 'COM1', 'sim', 'OLD0000001', '/shop/a.zel', 'ab', 'KX720"
+                           " / TQR41VBL2XC7PD', 0, 'Success', 'verified', 900, '0.9');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    ProgrammingLog log(file);
+    EXPECT_EQ(log.List().at(0).Esn, "OLD0000001") << "an earlier log lists before it is written";
+    const auto row = log.Begin(Start("COM2"));
+    ASSERT_TRUE(row) << log.Problem();
+    ASSERT_TRUE(log.Finish(*row, {"ESN0000002", 0, "Success", kVerifyNotAsked}));
+    const auto rows = log.List();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Esn, "OLD0000001");
+    EXPECT_EQ(rows[0].DurationMs, 900);
+    EXPECT_EQ(rows[1].Uid.size(), 32u) << rows[1].Uid;
+    EXPECT_EQ(rows[1].Version, 2) << "begun, then finished";
+    EXPECT_EQ(log.CountUnsent(), 2u);
+}
+
+// A shop's log that cannot be reached or may not be used is warned of once;
+// the bench's own log keeps every run for a later try.
+TEST(ProgrammingLog, AShopLogThatCannotBeUsedIsWarnedOnceAndRunsGoOn) {
+    const fs::path nowhere = Fresh("no-shop").parent_path() / "no-server-here";
+    const struct {
+        std::string ConnInfo;
+        std::string Says;
+    } cases[] = {
+        {"host=" + nowhere.string() + " dbname=shop", "No such file or directory"},
+        {"host=" + nowhere.string() + " dbname=shop password=hunter2", "~/.pgpass"},
+        {"postgresql://ann:hunter2@" + nowhere.string() + "/shop", "~/.pgpass"},
+        {"host='unterminated", "cannot be read"},
+    };
+    for (const auto& shop : cases) {
+        const fs::path file = Fresh("no-shop");
+        ProgrammingLog log(file, shop.ConnInfo);
+        for (int run = 0; run < 3; ++run) {
+            const auto row = log.Begin(Start("COM1"));
+            ASSERT_TRUE(row) << log.Problem();
+            EXPECT_TRUE(log.Finish(*row, {"ESN0000001", 0, "Success", kVerifyNotAsked}));
+            const std::string warning = log.ShopProblemToReport();
+#ifdef _WIN32 // a build without the PostgreSQL client
+            const std::string says = "keeps the bench's own log only";
+#else
+            const std::string& says = shop.Says;
+#endif
+            if (run == 0)
+                EXPECT_NE(warning.find(says), std::string::npos)
+                    << shop.ConnInfo << ": " << warning;
+            else
+                EXPECT_EQ(warning, "") << "warned once";
+        }
+        EXPECT_EQ(log.ProblemToReport(), "");
+        EXPECT_EQ(log.CountUnsent(), 3u);
+        EXPECT_FALSE(log.SendToShop());
+        EXPECT_EQ(log.List({}, LogSource::Bench).size(), 3u);
+        EXPECT_EQ(log.List({}, LogSource::Any).size(), 3u) << "the bench answers for the shop";
+        EXPECT_TRUE(log.List({}, LogSource::Shop).empty());
+    }
 }

@@ -1,5 +1,6 @@
 #include "tools/zeltool/board.h"
 
+#include "app/core/preferences.h"
 #include "document/limits.h"
 #include "document/windows1252.h"
 #include "platform/terminal.h"
@@ -124,13 +125,15 @@ int ReadOrFail(IRadio& radio, int port, TOptionImage& board, const std::string& 
 }
 
 ProgrammingLog& Log() {
-    static ProgrammingLog log;
+    static ProgrammingLog log(ProgrammingLog::DefaultLocation(), ReadUserPreferences().ShopLog);
     return log;
 }
 
 void ReportLogProblem() {
     if (const std::string problem = Log().ProblemToReport(); !problem.empty())
         std::cerr << "zeltool: warning: " << problem << "; the run goes on without it\n";
+    if (const std::string problem = Log().ShopProblemToReport(); !problem.empty())
+        std::cerr << "zeltool: warning: " << problem << "\n";
 }
 
 int CompareWithImage(const TOptionImage& board, const TOptionImage& image, bool listed) {

@@ -45,8 +45,18 @@ int Config() {
         std::cout << "  " << ports::Name(number) << " -> " << ports::Describe(target) << "  ("
                   << target.Source << ")\n";
     }
-    std::cout << "Programming log on this bench: " << ProgrammingLog::DefaultLocation().string()
-              << "\n";
+    const std::filesystem::path bench = ProgrammingLog::DefaultLocation();
+    std::cout << "Programming log on this bench: " << Where(bench) << "\n";
+    const std::string shop = ReadUserPreferences().ShopLog;
+    std::cout << "Shop's programming log: " << (shop.empty() ? "(not set)" : shop);
+    std::error_code error;
+    if (!shop.empty() && std::filesystem::exists(bench, error)) {
+        // Counted here without reaching the server.
+        ProgrammingLog log(bench);
+        if (const auto unsent = log.CountUnsent())
+            std::cout << "  (" << *unsent << " run(s) of this bench not yet sent)";
+    }
+    std::cout << "\n";
     return status::Ok;
 }
 

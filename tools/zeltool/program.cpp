@@ -242,6 +242,9 @@ int ProgramFleet(const ProgramJob& job, const std::vector<int>& ports) {
         return gate;
     if (document)
         WarnOfWhatTheBoardChanges(*document, job.File, listed);
+    // The boards' runs are sent to the shop's log once, at the end: one
+    // connection, and one warning when the shop cannot take them.
+    Log().HoldShopSending();
     const auto outcomes = RunPerPort(
         ports,
         [&job](int port) {
@@ -251,6 +254,8 @@ int ProgramFleet(const ProgramJob& job, const std::vector<int>& ports) {
     PrintSummary(outcomes, std::cout);
     for (const std::string& warning : SharedEsnWarnings(outcomes))
         std::cerr << "zeltool: warning: " << warning << "\n";
+    Log().SendToShop();
+    ReportLogProblem();
     for (const auto& outcome : outcomes)
         if (outcome.Status != status::Ok)
             return outcome.Status;
@@ -360,6 +365,8 @@ Command AddProgram(CLI::App& tool) {
     o->Gate.AddOption(command);
     command->add_flag(kOneOfAFleet, o->OneOfAFleet)->group("");
     return {command, [o] {
+                if (o->OneOfAFleet)
+                    Log().HoldShopSending();
                 std::filesystem::path backupDir = o->BackupDir;
                 if (backupDir.empty() && !o->NoBackup)
                     backupDir = ReadUserPreferences().BackupFolder;
