@@ -2,8 +2,6 @@
 
 #include "support/environment.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,12 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr const char* kUser = "quarvelin";
 constexpr const char* kPassword = "bench-secret-7";
+
+// The tests' temporary folder (the benchmarks use the system's).
+fs::path TemporaryFolder() {
+    const char* tests = std::getenv("TEST_TMPDIR");
+    return tests != nullptr && *tests != '\0' ? fs::path(tests) : fs::temp_directory_path();
+}
 
 // The newest Debian PostgreSQL server installed.
 fs::path ServerPrograms() {
@@ -55,7 +59,7 @@ PostgresServer::PostgresServer() : bin_(ServerPrograms()) {
         problem_ = "no PostgreSQL server is installed (Debian's package postgresql)";
         return;
     }
-    std::string pattern = (fs::path(testing::TempDir()) / "zelpg-XXXXXX").string();
+    std::string pattern = (TemporaryFolder() / "zelpg-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         problem_ = "cannot make a folder for the server";
         return;
