@@ -4,7 +4,7 @@
 // kernel's own account of the child), which must stay flat however long
 // the log grows.
 #include "programminglog/programminglog.h"
-#include "support/simprocess.h"
+#include "zeltoollog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +12,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -63,33 +59,11 @@ const fs::path& DataFolder() {
     return folder;
 }
 
-// zeltool log with these options, its output thrown away; the child's peak
-// resident memory in KiB.
-long ListOnce(const std::vector<std::string>& options) {
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("XDG_DATA_HOME", DataFolder().c_str(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        const std::string zeltool = ProgramBesideThisOne("zeltool");
-        std::vector<char*> argv{const_cast<char*>("zeltool"), const_cast<char*>("log")};
-        for (const auto& option : options)
-            argv.push_back(const_cast<char*>(option.c_str()));
-        argv.push_back(nullptr);
-        execv(zeltool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
-
 void BM_ListTheLog(benchmark::State& state, std::vector<std::string> options) {
     DataFolder();
     long peak = 0;
     for (auto _ : state) {
-        const long used = ListOnce(options);
+        const long used = ZeltoolLogPeakKiB({{"XDG_DATA_HOME", DataFolder().string()}}, options);
         if (used < 0) {
             state.SkipWithError("zeltool log failed");
             return;

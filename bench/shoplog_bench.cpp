@@ -9,20 +9,16 @@
 //   kernel's account of the child).
 #include "programminglog/programminglog.h"
 #include "support/postgres.h"
-#include "support/simprocess.h"
+#include "zeltoollog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -116,29 +112,6 @@ const fs::path& ListingBench() {
     return root;
 }
 
-// zeltool log with these options, its output thrown away; the child's peak
-// resident memory in KiB.
-long ListOnce(const std::vector<std::string>& options) {
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("XDG_CONFIG_HOME", (ListingBench() / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (ListingBench() / "data").c_str(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        const std::string zeltool = ProgramBesideThisOne("zeltool");
-        std::vector<char*> argv{const_cast<char*>("zeltool"), const_cast<char*>("log")};
-        for (const auto& option : options)
-            argv.push_back(const_cast<char*>(option.c_str()));
-        argv.push_back(nullptr);
-        execv(zeltool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
-
 void BM_ListTheShopLog(benchmark::State& state, std::vector<std::string> options) {
     if (!Server().Problem().empty()) {
         state.SkipWithError(Server().Problem().c_str());
@@ -152,7 +125,10 @@ void BM_ListTheShopLog(benchmark::State& state, std::vector<std::string> options
     }
     long peak = 0;
     for (auto _ : state) {
-        const long used = ListOnce(options);
+        const long used =
+            ZeltoolLogPeakKiB({{"XDG_CONFIG_HOME", (ListingBench() / "config").string()},
+                               {"XDG_DATA_HOME", (ListingBench() / "data").string()}},
+                              options);
         if (used < 0) {
             state.SkipWithError("zeltool log failed");
             return;

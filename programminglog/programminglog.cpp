@@ -449,19 +449,22 @@ void ReadRun(const Statement& select, LogEntry& entry) {
 // were read, else the failing result (`delivered` tells how far it came).
 int SelectRuns(sqlite3* db, const LogFilter& filter,
                const std::function<void(const LogEntry&)>& row, std::size_t& delivered) {
-    // The last rows are the highest ids, listed oldest first again.
-    const std::string sql = std::string("SELECT * FROM (SELECT ") + kRunColumns +
-                            (HasUids(db) ? ", uid, version" : ", '', 1") +
-                            " FROM runs"
-                            " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
-                            " AND (?4 = '' OR image_sha256 = ?4)"
-                            " ORDER BY id DESC LIMIT ?3) ORDER BY id";
+    // The last rows are the highest ids, listed oldest first again; all of
+    // them are read in the table's order, unsorted.
+    std::string sql = std::string("SELECT ") + kRunColumns +
+                      (HasUids(db) ? ", uid, version" : ", '', 1") +
+                      " FROM runs"
+                      " WHERE (?1 = '' OR esn = ?1) AND (?2 = '' OR time_utc >= ?2)"
+                      " AND (?4 = '' OR image_sha256 = ?4)";
+    sql = filter.Last > 0 ? "SELECT * FROM (" + sql + " ORDER BY id DESC LIMIT ?3) ORDER BY id"
+                          : sql + " ORDER BY id";
     Statement select(db, sql.c_str());
     if (!select.Ready())
         return sqlite3_extended_errcode(db);
     select.Bind(1, filter.Esn);
     select.Bind(2, filter.Since);
-    select.Bind(3, filter.Last > 0 ? static_cast<std::int64_t>(filter.Last) : std::int64_t{-1});
+    if (filter.Last > 0)
+        select.Bind(3, static_cast<std::int64_t>(filter.Last));
     select.Bind(4, filter.ImageSha256);
     int step = SQLITE_ROW;
     LogEntry entry;
