@@ -3,8 +3,8 @@
 // second and the listing process's peak memory ("peak_MiB", from the
 // kernel's own account of the child), which must stay flat however long
 // the log grows.
+#include "bench/zeltoollog.h"
 #include "programminglog/programminglog.h"
-#include "zeltoollog.h"
 
 #include <benchmark/benchmark.h>
 

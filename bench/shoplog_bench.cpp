@@ -7,9 +7,9 @@
 // - zeltool log listing 1,000,000 shop rows, as a table and as CSV: the time
 //   per listing and the listing process's peak memory ("peak_MiB", from the
 //   kernel's account of the child).
+#include "bench/zeltoollog.h"
 #include "programminglog/programminglog.h"
 #include "support/postgres.h"
-#include "zeltoollog.h"
 
 #include <benchmark/benchmark.h>
 
