@@ -80,12 +80,12 @@ Target Resolve(int number) {
         target.Source = variable;
         return target;
     }
-    const std::filesystem::path mapFile = MapLocation();
-    if (const std::string mapped = ReadMap(mapFile)[number - 1]; !mapped.empty()) {
-        Target target = ParseValue(mapped);
-        target.Source = mapFile.string();
-        return target;
-    }
+    for (const std::filesystem::path& mapFile : {MapLocation(), MachineMapLocation()})
+        if (const std::string mapped = ReadMap(mapFile)[number - 1]; !mapped.empty()) {
+            Target target = ParseValue(mapped);
+            target.Source = mapFile.string();
+            return target;
+        }
     Target target;
     target.Device = DefaultSerialDevice(number);
     target.Source = "default";
@@ -101,6 +101,11 @@ std::optional<Target> Resolve(std::string_view name) {
 
 std::filesystem::path MapLocation() {
     const std::filesystem::path folder = UserConfigDirectory();
+    return folder.empty() ? std::filesystem::path() : folder / "ports";
+}
+
+std::filesystem::path MachineMapLocation() {
+    const std::filesystem::path folder = MachineConfigDirectory();
     return folder.empty() ? std::filesystem::path() : folder / "ports";
 }
 

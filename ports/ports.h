@@ -36,7 +36,7 @@ Target ParseValue(std::string_view value);
 // "built-in simulator (esn=X)".
 std::string Describe(const Target& target);
 // A port's target: its variable, else the user's port map, else the
-// system's default device.
+// machine's, else the system's default device.
 Target Resolve(int number);
 // The same by name; nothing for a name that is no port of ours.
 std::optional<Target> Resolve(std::string_view name);
@@ -46,6 +46,9 @@ std::optional<Target> Resolve(std::string_view name);
 // value leaves the port at its default device.
 using Map = std::array<std::string, kCount>;
 std::filesystem::path MapLocation();
+// The machine's map for every user of it, in the same form: the file "ports"
+// of the machine's configuration folder; a user's own line wins.
+std::filesystem::path MachineMapLocation();
 // A missing or unreadable file, and lines that are not "COMn=VALUE" with n
 // a port's number, leave those ports unmapped.
 Map ReadMap(const std::filesystem::path& file = MapLocation());

@@ -346,6 +346,16 @@ TEST(SerialLine, ThePortMapChoosesTheDeviceAndTheVariableWins) {
     EXPECT_TRUE(com3->Simulator);
     EXPECT_EQ(com3->Options, "esn=MAPPED0003");
     EXPECT_EQ(ports::Resolve("COM4")->Source, "default");
+    // The machine's map serves every user; a user's own line wins.
+    const std::string machine = testing::TempDir() + "portmap-machine";
+    std::filesystem::create_directories(machine);
+    setenv("QUARVELIN_MACHINE_CONFIG", machine.c_str(), 1);
+    std::ofstream(ports::MachineMapLocation()) << "COM2=sim\nCOM4=sim:esn=MACHINE004\n";
+    EXPECT_EQ(ports::Resolve("COM2")->Source, file.string());
+    EXPECT_EQ(ports::Resolve("COM4")->Options, "esn=MACHINE004");
+    EXPECT_EQ(ports::Resolve("COM4")->Source, ports::MachineMapLocation().string());
+    unsetenv("QUARVELIN_MACHINE_CONFIG");
+    std::filesystem::remove_all(machine);
     setenv("TARVO_COM2", "sim", 1);
     EXPECT_TRUE(ports::Resolve("COM2")->Simulator);
     EXPECT_EQ(ports::Resolve("COM2")->Source, "TARVO_COM2");
