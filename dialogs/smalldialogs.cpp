@@ -76,8 +76,11 @@ void TPortDlg::SetupWindow() {
             box->setCurrentIndex(listed);
         else
             box->setEditText(ProgramText(map_[index]));
+        // An empty box leaves the port to the machine's map, else its default.
+        const std::string machineValue = ports::MachineValue(index + 1);
         box->lineEdit()->setPlaceholderText(
-            ProgramText(DefaultSerialDevice(index + 1) + " (default)"));
+            ProgramText(machineValue.empty() ? DefaultSerialDevice(index + 1) + " (default)"
+                                             : machineValue + " (this machine's)"));
         // A variable set for this port decides it; the box shows what it says.
         if (ports::Overridden(index + 1)) {
             // Shown from its start, cut at its end when it is longer than

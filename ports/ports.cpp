@@ -109,6 +109,10 @@ std::filesystem::path MachineMapLocation() {
     return folder.empty() ? std::filesystem::path() : folder / "ports";
 }
 
+std::string MachineValue(int number) {
+    return ReadMap(MachineMapLocation())[number - 1];
+}
+
 Map ReadMap(const std::filesystem::path& file) {
     Map map;
     // A line a port; anything larger is no file of ours.

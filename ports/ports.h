@@ -49,6 +49,9 @@ std::filesystem::path MapLocation();
 // The machine's map for every user of it, in the same form: the file "ports"
 // of the machine's configuration folder; a user's own line wins.
 std::filesystem::path MachineMapLocation();
+// The machine's value for a port, which serves while the user's map leaves
+// it empty; empty when the machine's map has none.
+std::string MachineValue(int number);
 // A missing or unreadable file, and lines that are not "COMn=VALUE" with n
 // a port's number, leave those ports unmapped.
 Map ReadMap(const std::filesystem::path& file = MapLocation());

@@ -109,17 +109,31 @@ TEST(PortDialog, MapsEachPortToADeviceThatTheRunsUse) {
     EXPECT_TRUE(ui.LastText().startsWith("The option board holds a configuration"))
         << ui.LastText().toStdString();
 
-    // Reopened, the dialog shows the mapping; clearing a box unmaps the port.
+    // Reopened, the dialog shows the mapping; clearing a box unmaps the port,
+    // which then goes where the machine's map says, as its empty box shows.
+    const fs::path machine = fs::path(testing::TempDir()) / "portdialog-machine";
+    fs::create_directories(machine);
+    qputenv("QUARVELIN_MACHINE_CONFIG",
+            QFile::encodeName(QString::fromStdString(machine.string())));
+    std::ofstream(ports::MachineMapLocation()) << "COM2=sim:esn=MACHINE002\n";
     ui.Dialogs.push_back([](QDialog& dialog) {
         auto* com2 = dialog.findChild<QComboBox*>("deviceCOM2");
         EXPECT_EQ(com2->currentText(), "/dev/serial/by-id/usb-X");
         EXPECT_EQ(dialog.findChild<QComboBox*>("deviceCOM4")->currentText(),
                   "sim  (built-in simulator)");
+        EXPECT_EQ(com2->lineEdit()->placeholderText(), "sim:esn=MACHINE002 (this machine's)");
+        EXPECT_TRUE(dialog.findChild<QComboBox*>("deviceCOM1")
+                        ->lineEdit()
+                        ->placeholderText()
+                        .endsWith(" (default)"));
         TypeOver(com2->lineEdit(), "");
         Press(dialog, QDialogButtonBox::Ok);
     });
     window.CmSerialPort();
     EXPECT_EQ(ports::ReadMap(), (ports::Map{"", "", "", "sim"}));
+    EXPECT_EQ(ports::Resolve(2).Options, "esn=MACHINE002");
+    qunsetenv("QUARVELIN_MACHINE_CONFIG");
+    fs::remove_all(machine);
     fs::remove(ports::MapLocation());
 }
 
