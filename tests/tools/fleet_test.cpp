@@ -163,13 +163,7 @@ int RunWhileTheReaderGoesAway(const std::vector<std::string>& arguments,
         dup2(out[1], STDERR_FILENO);
         const auto equals = environment.find('=');
         setenv(environment.substr(0, equals).c_str(), environment.substr(equals + 1).c_str(), 1);
-        const std::string zeltool = ProgramBesideThisOne("zeltool");
-        std::vector<char*> argv{const_cast<char*>("zeltool")};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(zeltool.c_str(), argv.data());
-        _exit(127);
+        ExecZeltool(arguments);
     }
     close(out[1]);
     std::string seen;

@@ -114,6 +114,16 @@ std::string Column(const std::vector<CsvRecord>& rows, std::size_t row, const st
     return rows.at(row).at(static_cast<std::size_t>(at));
 }
 
+void ExecZeltool(const std::vector<std::string>& arguments) {
+    const std::string zeltool = ProgramBesideThisOne("zeltool");
+    std::vector<char*> argv{const_cast<char*>("zeltool")};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(zeltool.c_str(), argv.data());
+    _exit(127);
+}
+
 pid_t StartZeltool(const std::vector<std::string>& arguments, const std::string& variable,
                    const std::string& value, const fs::path& log) {
     // A log of an earlier run must not answer for this one.
@@ -125,13 +135,7 @@ pid_t StartZeltool(const std::vector<std::string>& arguments, const std::string&
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        const std::string zeltool = ProgramBesideThisOne("zeltool");
-        std::vector<char*> argv{const_cast<char*>("zeltool")};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(zeltool.c_str(), argv.data());
-        _exit(127);
+        ExecZeltool(arguments);
     }
     return tool;
 }

@@ -68,6 +68,8 @@ std::vector<CsvRecord> LogRows(const fs::path& data, const std::string& options 
 // The value of `column` in a row of the log.
 std::string Column(const std::vector<CsvRecord>& rows, std::size_t row, const std::string& column);
 
+// Replaces this (forked) process with zeltool; 127 when it cannot start.
+[[noreturn]] void ExecZeltool(const std::vector<std::string>& arguments);
 // zeltool started in the background with its output going to `log`, with
 // `variable` set to `value` when one is named.
 pid_t StartZeltool(const std::vector<std::string>& arguments, const std::string& variable,
