@@ -166,23 +166,33 @@ TEST(BankPage, FailingFieldsBlockSwitchingAndLeaving) {
     EXPECT_EQ(first.ReceiveGroups.View(), "1234;05-6789;4321");
 }
 
+// The first bank names no site (a document may hold such a bank): it shows
+// none and keeps none; a site chosen by keyboard is kept as that site.
 TEST(BankPage, SitesSortedAndKeptByReference) {
     FakeUi ui;
-    auto window = WindowWithBanks(3);
+    auto window =
+        WindowWithSitesAndBanks({"Ridge", "Harbour", "Depot"}, 3,
+                                [](TBoardData& document) { document.Banks[0].Site = nullptr; });
     ui.Dialogs.push_back([](QDialog& sheet) {
         ShowPage(sheet, 1);
         auto* site = Child<QComboBox>(sheet, "site");
+        auto* selector = Child<QListWidget>(sheet, "selector");
         EXPECT_EQ(site->itemText(0), "Depot");
         EXPECT_EQ(site->itemText(2), "Ridge");
-        EXPECT_EQ(site->currentText(), "Ridge");
-        site->setCurrentIndex(-1);
-        ClickRow(*Child<QListWidget>(sheet, "selector"), 1);
+        EXPECT_EQ(site->currentText(), "");
+        ClickRow(*selector, 1);
         EXPECT_EQ(site->currentText(), "Harbour");
+        ClickRow(*selector, 2);
+        EXPECT_EQ(site->currentText(), "Depot");
+        site->setFocus();
+        QTest::keyClick(site, Qt::Key_End);
+        EXPECT_EQ(site->currentText(), "Ridge");
         Press(sheet, QDialogButtonBox::Ok);
     });
     window->CmConfiguration();
     EXPECT_EQ(window->Doc().Banks[0].Site, nullptr);
     EXPECT_EQ(window->Doc().Banks[1].Site, &window->Doc().Sites[1]);
+    EXPECT_EQ(window->Doc().Banks[2].Site, &window->Doc().Sites[0]);
 }
 
 TEST(SpeedDialPage, RoutesAndNumbers) {

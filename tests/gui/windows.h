@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 // A window on a document with sites of these names and `banks` banks named
-// "Bank 1", "Bank 2", ..., on the sites in turn.
-inline std::unique_ptr<TZelWindow> WindowWithSitesAndBanks(const std::vector<std::string>& sites,
-                                                           int banks) {
+// "Bank 1", "Bank 2", ..., on the sites in turn; `change` may alter the
+// document before it is saved.
+inline std::unique_ptr<TZelWindow>
+WindowWithSitesAndBanks(const std::vector<std::string>& sites, int banks,
+                        const std::function<void(TBoardData&)>& change = {}) {
     TBoardData document;
     for (const auto& name : sites) {
         auto site = std::make_unique<TRfSite>();
@@ -28,6 +31,8 @@ inline std::unique_ptr<TZelWindow> WindowWithSitesAndBanks(const std::vector<std
         bank->Site = &document.Sites[i % document.Sites.Count()];
         document.Banks.Append(bank);
     }
+    if (change)
+        change(document);
     // Tests run side by side: each process has files of its own.
     static int made = 0;
     const auto path = std::filesystem::path(testing::TempDir()) /
