@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -79,18 +78,17 @@ int main(int argc, char** argv) {
     TEditChDlg channel(&window, QStringLiteral("Edit Channel"), document.Sites[0].Channels[0], 0);
     ok &= Save(channel, directory, QStringLiteral("channel-editor"));
     TConfigurationSheet sheet(&window, document);
-    const char* pages[] = {"configuration-general", "configuration-banks",
-                           "configuration-speed-dial"};
+    const QString pages[] = {QStringLiteral("configuration-general"),
+                             QStringLiteral("configuration-banks"),
+                             QStringLiteral("configuration-speed-dial")};
     for (int page = 0; page < 3; ++page) {
         sheet.Tabs().setCurrentIndex(page);
-        ok &= Save(sheet, directory, QString::fromLatin1(pages[page]));
+        ok &= Save(sheet, directory, pages[page]);
     }
     bool includeDocument = false;
     TReportDlg report(&window, includeDocument);
     ok &= Save(report, directory, QStringLiteral("report-a-problem"));
-    QFile guideText(QStringLiteral(":/user-guide.md"));
-    guideText.open(QIODevice::ReadOnly);
-    TGuideDlg guide(&window, QString::fromUtf8(guideText.readAll()));
+    TGuideDlg guide(&window, ShippedUserGuide());
     ok &= Save(guide, directory, QStringLiteral("user-guide"), false);
     TPgmStatDlg status(&window);
     status.show();

@@ -292,7 +292,7 @@ void TZelWindow::RebuildRecentMenu() {
         return;
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const QString path = QString::fromStdString(paths[i]);
+        const QString path = ProgramText(paths[i]);
         QAction* action =
             recentMenu_->addAction(QStringLiteral("&%1 %2  (%3)")
                                        .arg(i + 1)
@@ -599,7 +599,7 @@ void TZelWindow::CmCheckDocument() {
     }
     QStringList changes;
     for (const BoardChange& change : check.Changes)
-        changes << QString::fromStdString(change.Text());
+        changes << ProgramText(change.Text());
     TBoardCheckDlg dialog(this, changes);
     Ui().Exec(dialog);
 }
@@ -640,8 +640,9 @@ void TZelWindow::CmReadBoard() {
                        .arg(doc_->Sites.Count())
                        .arg(doc_->Banks.Count());
     if (origin)
-        text += QStringLiteral(" ") + tr("It was %1: the radio is that run's.")
-                                          .arg(QString::fromStdString(DescribeOrigin(origin->Run)));
+        text +=
+            QStringLiteral(" ") +
+            tr("It was %1: the radio is that run's.").arg(ProgramText(DescribeOrigin(origin->Run)));
     if (origin && origin->Document != nullptr)
         text += QStringLiteral(" ") +
                 tr("The site names and the password are those of its document, which still "
@@ -742,10 +743,15 @@ void TZelWindow::CmSerialPort() {
         AppSettings().Port = port;
 }
 
-void TZelWindow::CmUserGuide() {
+QString ShippedUserGuide() {
     QFile guide(QStringLiteral(":/user-guide.md"));
     guide.open(QIODevice::ReadOnly);
-    TGuideDlg dialog(this, QString::fromUtf8(guide.readAll()));
+    const QByteArray utf8 = guide.readAll();
+    return ProgramText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+void TZelWindow::CmUserGuide() {
+    TGuideDlg dialog(this, ShippedUserGuide());
     Ui().Exec(dialog);
 }
 
@@ -765,7 +771,7 @@ void TZelWindow::CmReportProblem() {
         (TAboutDlg::Text() + QStringLiteral("\nSystem: %1 (%2 %3, %4)\nQt: %5\n")
                                  .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
                                       QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture(),
-                                      QString::fromLatin1(qVersion())))
+                                      ProgramText(qVersion())))
             .toStdString();
     report.Settings = FormatSettings(AppSettings());
     if (includeDocument) {

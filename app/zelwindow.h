@@ -22,6 +22,9 @@
 class QAction;
 class QMenu;
 
+// The technician's guide shipped in the program's resources (Markdown).
+QString ShippedUserGuide();
+
 class TZelWindow final : public QMainWindow {
     Q_OBJECT
   public:

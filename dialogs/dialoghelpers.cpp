@@ -135,3 +135,17 @@ void SetTextUnchecked(QLineEdit& edit, const QString& text) {
 std::filesystem::path FilePath(const QString& name) {
     return std::filesystem::path(QDir::toNativeSeparators(name).toStdU16String());
 }
+
+namespace {
+// A path's own form: UTF-8 bytes on POSIX, UTF-16 on Windows.
+[[maybe_unused]] QString NativeText(const std::string& utf8) {
+    return ProgramText(utf8);
+}
+[[maybe_unused]] QString NativeText(const std::wstring& wide) {
+    return QString::fromStdWString(wide);
+}
+} // namespace
+
+QString ShownPath(const std::filesystem::path& path) {
+    return NativeText(path.native());
+}

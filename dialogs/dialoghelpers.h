@@ -29,6 +29,8 @@ QString ProgramText(std::string_view utf8);
 // A file name from a dialog, a drop or the command line as the core takes
 // it: every character kept (a wide path on Windows, UTF-8 elsewhere).
 std::filesystem::path FilePath(const QString& name);
+// A path of the core as the user sees it, every character kept.
+QString ShownPath(const std::filesystem::path& path);
 
 // A document text (one byte a character, Windows-1252) as the user sees it.
 QString ShownText(std::string_view documentText);

@@ -47,17 +47,17 @@ void TPgmStatDlg::Repaint() {
 }
 
 void TPgmStatDlg::Operation(std::string_view text) {
-    operation_->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    operation_->setText(ProgramText(text));
     Repaint();
 }
 
 void TPgmStatDlg::Esn(std::string_view esn) {
-    esn_->setText(QString::fromLatin1(esn.data(), static_cast<int>(esn.size())));
+    esn_->setText(ShownText(esn));
     Repaint();
 }
 
 void TPgmStatDlg::Counter(std::string_view text) {
-    counter_->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    counter_->setText(ProgramText(text));
     Repaint();
 }
 
@@ -132,12 +132,12 @@ SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& req
              QObject::tr("The backup of the board could not be written; nothing was written to "
                          "the board."),
              StringText(strings::kFileError),
-             QStringLiteral("%1: %2").arg(QString::fromStdString(result.Backup.string()),
+             QStringLiteral("%1: %2").arg(ShownPath(result.Backup),
                                           ProgramText(DescribeWriteResult(result.BackupWrite))));
         return result;
     case SessionOutcome::BackupReadFailed:
         Ui().Beep();
-        Warn(owner, QString::fromStdString(result.Message));
+        Warn(owner, ProgramText(result.Message));
         return result;
     case SessionOutcome::Cancelled:
     case SessionOutcome::RadioError:
@@ -145,7 +145,7 @@ SessionResult ProgramWithStatusDialogs(QWidget* owner, const SessionRequest& req
         break;
     }
     Ui().Beep();
-    const QString message = QString::fromStdString(result.Message);
+    const QString message = ProgramText(result.Message);
     if (result.Outcome == SessionOutcome::Programmed)
         Ui().Message(owner, message, kProgramTitle, IUiServices::Icon::None);
     else
@@ -166,6 +166,6 @@ std::optional<TOptionImage> ReadWithStatusDialog(QWidget* owner, int port, IRadi
     if (result.Outcome == ReadOutcome::Read)
         return result.Image;
     Ui().Beep();
-    Warn(owner, QString::fromStdString(result.Message));
+    Warn(owner, ProgramText(result.Message));
     return std::nullopt;
 }

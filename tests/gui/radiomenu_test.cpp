@@ -61,6 +61,21 @@ TEST(ProgrammingFromTheMenu, SucceedsOnTheSimulatorShowingTheCounter) {
     EXPECT_EQ(ui.Beeps, 1);
 }
 
+// The status dialog shows a board's ESN as the document's texts are shown:
+// one byte a character, Windows-1252 (0x80 is the euro sign, 0x9F Y with
+// diaeresis), never as control characters.
+TEST(ProgrammingFromTheMenu, TheStatusShowsTheBoardsEsnByteForByte) {
+    TPgmStatDlg status(nullptr);
+    status.Esn(std::string_view("\x80SN\x9F"
+                                "000001",
+                                10));
+    QStringList shown;
+    for (const QLabel* label : status.findChildren<QLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u20ACSN\u0178000001")))
+        << shown.join('|').toStdString();
+}
+
 #ifndef _WIN32
 // The real serial path, twice in a row as a technician would: each library
 // call opens and closes the pseudo-terminal, so nothing of one call may turn
