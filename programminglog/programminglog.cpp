@@ -138,19 +138,13 @@ std::string FileUri(const std::filesystem::path& file) {
     return uri;
 }
 
-// Brings the log's form up to date, in one transaction that other writers
-// wait for; a log of a later form is left as it is.
-int Migrate(sqlite3* db) {
+// Runs `work` in one write transaction, committed when it gives SQLITE_OK
+// and rolled back otherwise; other writers wait for it.
+template <typename Work> int InTransaction(sqlite3* db, Work work) {
     int result = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
         return result;
-    Statement version(db, "PRAGMA user_version");
-    result = version.Ready() ? version.Step() : sqlite3_errcode(db);
-    if (result == SQLITE_ROW) {
-        result = version.Integer(0) < kLogVersion
-                     ? sqlite3_exec(db, kToVersion1, nullptr, nullptr, nullptr)
-                     : SQLITE_OK;
-    }
+    result = work();
     if (result == SQLITE_OK)
         result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
@@ -158,33 +152,36 @@ int Migrate(sqlite3* db) {
     return result;
 }
 
+// Brings the log's form up to date; a log of a later form is left as it is.
+int Migrate(sqlite3* db) {
+    return InTransaction(db, [db] {
+        Statement version(db, "PRAGMA user_version");
+        const int step = version.Ready() ? version.Step() : sqlite3_errcode(db);
+        if (step != SQLITE_ROW)
+            return step;
+        return version.Integer(0) < kLogVersion
+                   ? sqlite3_exec(db, kToVersion1, nullptr, nullptr, nullptr)
+                   : SQLITE_OK;
+    });
+}
+
 // Notes that the shop holds each of `rows` in the version read.
 int MarkSent(sqlite3* db, const std::vector<LogEntry>& rows) {
-    int result =
-        WhileBusy([db] { return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); });
-    if (result != SQLITE_OK)
-        return result;
-    {
-        Statement mark(db, "UPDATE runs SET sent = ?1 WHERE id = ?2 AND sent < ?1");
-        for (const LogEntry& entry : rows) {
-            if (!mark.Ready()) {
-                result = sqlite3_errcode(db);
-                break;
+    return WhileBusy([db, &rows] {
+        return InTransaction(db, [db, &rows] {
+            Statement mark(db, "UPDATE runs SET sent = ?1 WHERE id = ?2 AND sent < ?1");
+            if (!mark.Ready())
+                return sqlite3_errcode(db);
+            for (const LogEntry& entry : rows) {
+                mark.Bind(1, entry.Version);
+                mark.Bind(2, entry.Id);
+                if (const int step = mark.Step(); step != SQLITE_DONE)
+                    return step;
+                mark.Reset();
             }
-            mark.Bind(1, entry.Version);
-            mark.Bind(2, entry.Id);
-            if (const int step = mark.Step(); step != SQLITE_DONE) {
-                result = step;
-                break;
-            }
-            mark.Reset();
-        }
-    }
-    if (result == SQLITE_OK)
-        result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return result;
+            return SQLITE_OK;
+        });
+    });
 }
 
 // Whether the log's WAL holds nothing: no run was left there uncopied.
