@@ -1,5 +1,6 @@
 #include "programminglog/programminglog.h"
 
+#include "programminglog/runcolumns.h"
 #include "programminglog/shoplog.h"
 
 #include "document/records.h"
@@ -406,6 +407,7 @@ bool ProgrammingLog::Finish(std::int64_t id, const RunEnd& end) {
 
 namespace {
 
+// ReadRun's columns up to uid and version, which the log's first form lacks.
 constexpr const char* kRunColumns = "id, time_utc, user, host, tool, port, device, esn, document,"
                                     " image_sha256, product, result_code, result_text, verify,"
                                     " duration_ms, program_version";
@@ -415,31 +417,6 @@ constexpr const char* kRunColumns = "id, time_utc, user, host, tool, port, devic
 bool HasUids(sqlite3* db) {
     Statement version(db, "PRAGMA user_version");
     return version.Ready() && version.Step() == SQLITE_ROW && version.Integer(0) >= 1;
-}
-
-// The row at `select`'s cursor, whose columns are kRunColumns, then uid and
-// version.
-void ReadRun(const Statement& select, LogEntry& entry) {
-    entry.Id = select.Integer(0);
-    entry.TimeUtc = select.Text(1);
-    entry.User = select.Text(2);
-    entry.Host = select.Text(3);
-    entry.Tool = select.Text(4);
-    entry.Port = select.Text(5);
-    entry.Device = select.Text(6);
-    entry.Esn = select.Text(7);
-    entry.Document = select.Text(8);
-    entry.ImageSha256 = select.Text(9);
-    entry.Product = select.Text(10);
-    entry.ResultCode.reset();
-    if (!select.IsNull(11))
-        entry.ResultCode = static_cast<int>(select.Integer(11));
-    entry.ResultText = select.Text(12);
-    entry.Verify = select.Text(13);
-    entry.DurationMs = select.Integer(14);
-    entry.ProgramVersion = select.Text(15);
-    entry.Uid = select.Text(16);
-    entry.Version = select.Integer(17);
 }
 
 // Each row of the log's `runs` that passes the filter; SQLITE_DONE when all

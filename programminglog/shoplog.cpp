@@ -1,6 +1,7 @@
 #include "programminglog/shoplog.h"
 
 #include "document/windows1252.h"
+#include "programminglog/runcolumns.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,7 @@ constexpr const char* kStore =
     " verify = EXCLUDED.verify, duration_ms = EXCLUDED.duration_ms"
     " WHERE programming_runs.version < EXCLUDED.version";
 
+// ReadRun's columns.
 constexpr std::string_view kListColumns =
     "seq, time_utc, user_name, host, tool, port, device, esn, document, image_sha256, product,"
     " result_code, result_text, verify, duration_ms, program_version, uid, version";
@@ -128,6 +130,14 @@ std::string ShopText(const std::string& text) {
         converted += c == '\0' ? std::string("\xEF\xBF\xBD") : std::string(1, c);
     return converted;
 }
+
+// The one row of a single-row result, as ReadRun reads it.
+struct ListedRow {
+    const PGresult* Result;
+    std::string Text(int column) const { return PQgetvalue(Result, 0, column); }
+    std::int64_t Integer(int column) const { return std::stoll(Text(column)); }
+    bool IsNull(int column) const { return PQgetisnull(Result, 0, column) != 0; }
+};
 
 } // namespace
 
@@ -270,28 +280,7 @@ bool ShopLog::ForEach(const LogFilter& filter, const std::function<void(const Lo
             break;
         const ExecStatusType status = PQresultStatus(result.get());
         if (status == PGRES_SINGLE_TUPLE) {
-            const PGresult* r = result.get();
-            const auto text = [r](int column) { return std::string(PQgetvalue(r, 0, column)); };
-            entry.Id = std::stoll(text(0));
-            entry.TimeUtc = text(1);
-            entry.User = text(2);
-            entry.Host = text(3);
-            entry.Tool = text(4);
-            entry.Port = text(5);
-            entry.Device = text(6);
-            entry.Esn = text(7);
-            entry.Document = text(8);
-            entry.ImageSha256 = text(9);
-            entry.Product = text(10);
-            entry.ResultCode.reset();
-            if (PQgetisnull(r, 0, 11) == 0)
-                entry.ResultCode = std::stoi(text(11));
-            entry.ResultText = text(12);
-            entry.Verify = text(13);
-            entry.DurationMs = std::stoll(text(14));
-            entry.ProgramVersion = text(15);
-            entry.Uid = text(16);
-            entry.Version = std::stoll(text(17));
+            ReadRun(ListedRow{result.get()}, entry);
             row(entry);
         } else if (status == PGRES_TUPLES_OK) {
             listed = true;
