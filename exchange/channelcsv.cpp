@@ -57,10 +57,7 @@ std::string WithDecimalPoint(std::string text) {
 std::string CellOfText(std::string_view text) {
     return SpreadsheetText(DocumentTextToUtf8(text));
 }
-std::string AsItIs(std::string_view utf8) {
-    return std::string(utf8);
-}
-const fields::Words kCellWords{"yes", "no", "", CellOfText, AsItIs};
+const fields::Words kCellWords{"yes", "no", "", CellOfText};
 
 // The cell of a channel's field. Every text and choice of a channel is a
 // number (a frequency, a tone, a spacing), written with the decimal mark

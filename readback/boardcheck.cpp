@@ -13,15 +13,7 @@
 
 namespace {
 
-const char* kArrow = " \xE2\x86\x92 "; // " → "
-
-std::string ForPeople(std::string_view text) {
-    return DocumentTextForPeople(text);
-}
-std::string AsItIs(std::string_view utf8) {
-    return std::string(utf8);
-}
-const fields::Words kWords{"on", "off", "nothing", ForPeople, AsItIs};
+const fields::Words kWords{"on", "off", "nothing", DocumentTextForPeople};
 
 std::string DigitsOf(std::string_view text) {
     std::string digits;
@@ -152,7 +144,7 @@ class Checker {
 std::string BankWhere(const TBankData& bank, int index) {
     std::string where = "bank " + std::to_string(index + 1);
     if (!bank.Name.Empty())
-        where += " (" + ForPeople(bank.Name.View()) + ")";
+        where += " (" + DocumentTextForPeople(bank.Name.View()) + ")";
     return where;
 }
 
@@ -164,8 +156,8 @@ unsigned SystemOf(const TBankData& bank) {
 } // namespace
 
 std::string BoardChange::Text() const {
-    return Where + ": " + Label + (Value.empty() ? "" : " " + Value) + kArrow + "the board holds " +
-           Board;
+    return Where + ": " + Label + (Value.empty() ? "" : " " + Value) + fields::kChangeArrow +
+           "the board holds " + Board;
 }
 
 BoardCheck CheckWhatTheBoardKeeps(const TBoardData& document) {
@@ -189,8 +181,8 @@ BoardCheck CheckWhatTheBoardKeeps(const TBoardData& document) {
         const std::string_view kept = board.SpeedDial.Number[i].View();
         if (!SameOnBoard(fields::OnBoard::Digits, number, kept, 0, 0))
             checker.Add(Place::SpeedDial, location, "number", "", where, "number",
-                        number.empty() ? kWords.Empty : ForPeople(number),
-                        kept.empty() ? kWords.Empty : ForPeople(kept));
+                        number.empty() ? kWords.Empty : DocumentTextForPeople(number),
+                        kept.empty() ? kWords.Empty : DocumentTextForPeople(kept));
         if (document.SpeedDial.Route[i] != board.SpeedDial.Route[i])
             checker.Add(Place::SpeedDial, location, "route", "", where, "route",
                         RouteLine(document.SpeedDial.Route[i]),

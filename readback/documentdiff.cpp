@@ -9,18 +9,13 @@
 
 namespace {
 
-const char* kArrow = " \xE2\x86\x92 "; // " → "
-
 // Document texts are shown in UTF-8, their control characters visible, so
 // that a name cannot fake a line of the list.
 std::string Utf8(std::string_view text) {
     return DocumentTextForPeople(text);
 }
-std::string AsItIs(std::string_view utf8) {
-    return std::string(utf8);
-}
 // Values as the diff names them.
-const fields::Words kDiffWords{"on", "off", "(none)", Utf8, AsItIs};
+const fields::Words kDiffWords{"on", "off", "(none)", Utf8};
 std::string Shown(std::string_view text) {
     return text.empty() ? std::string(kDiffWords.Empty) : Utf8(text);
 }
@@ -43,7 +38,7 @@ class Differ {
     void Line(const std::string& where, const std::string& what, const std::string& from,
               const std::string& to) {
         if (from != to)
-            lines_.push_back(where + ": " + what + " " + from + kArrow + to);
+            lines_.push_back(where + ": " + what + " " + from + fields::kChangeArrow + to);
     }
 
     // One line for each described field that differs.

@@ -9,10 +9,7 @@
 namespace {
 
 // Values as the summary shows them.
-std::string AsItIs(std::string_view utf8) {
-    return std::string(utf8);
-}
-const fields::Words kSummary{"yes", "no", "-", Utf8, AsItIs};
+const fields::Words kSummary{"yes", "no", "-", Utf8};
 
 // An action as one phrase: "Group 1234", "Connect 5550142", "None".
 std::string ActionText(std::int32_t action, const TText<8>& pagingCode, std::string_view number) {
