@@ -46,6 +46,12 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool withCancel) {
     return buttons;
 }
 
+QDialogButtonBox* CloseButton(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 namespace {
 
 // True when `after` is `before` with one stretch of characters removed.

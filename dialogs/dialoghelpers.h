@@ -47,6 +47,8 @@ template <typename T> T* Named(T* widget, const char* name) {
 
 // OK and Cancel (or OK alone), wired to the dialog's accept and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool withCancel = true);
+// A Close button that closes the dialog (a dialog that only shows).
+QDialogButtonBox* CloseButton(QDialog* dialog);
 
 // Wraps a keystroke rule: the rule returns the text to show, or nothing to
 // refuse the keystroke; `caretAtEnd` tells whether formatting is allowed.

@@ -139,12 +139,10 @@ TBoardCheckDlg::TBoardCheckDlg(QWidget* parent, const QStringList& changes) : TC
     // Every line shows whole, up to a screen's width.
     list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24, 900));
     text->setBuddy(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(list);
-    layout->addWidget(buttons);
+    layout->addWidget(CloseButton(this));
 }
 
 TGuideDlg::TGuideDlg(QWidget* parent, const QString& markdown) : QDialog(parent) {
@@ -153,11 +151,9 @@ TGuideDlg::TGuideDlg(QWidget* parent, const QString& markdown) : QDialog(parent)
     text->setAccessibleName(tr("User guide"));
     text->setMarkdown(markdown);
     text->setOpenExternalLinks(false);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
-    layout->addWidget(buttons);
+    layout->addWidget(CloseButton(this));
     resize(760, 600);
 }
 
