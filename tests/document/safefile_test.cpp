@@ -2,6 +2,7 @@
 // stands there and never loses the old content.
 #include "platform/inputfile.h"
 #include "platform/safefile.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / "safefile" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
+    return FreshFolder("safefile/" + name);
 }
 
 std::string Content(const fs::path& path) {

@@ -2,6 +2,7 @@
 // the listing's filters, writers at once, and a log that cannot be used
 // reported once without stopping anything.
 #include "programminglog/programminglog.h"
+#include "support/tempfolder.h"
 
 #include <sqlite3.h>
 
@@ -20,10 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Fresh(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / "programminglog-test" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder / "programming-log.sqlite";
+    return FreshFolder("programminglog-test/" + name) / "programming-log.sqlite";
 }
 
 RunStart Start(const std::string& port) {

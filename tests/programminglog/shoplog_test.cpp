@@ -4,6 +4,7 @@
 #include "programminglog/programminglog.h"
 #include "programminglog/shoplog.h"
 #include "support/postgres.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Fresh(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / "shoplog-test" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder / "programming-log.sqlite";
+    return FreshFolder("shoplog-test/" + name) / "programming-log.sqlite";
 }
 
 RunStart Start(const std::string& port, const std::string& document = "/shop/demo.zel") {
