@@ -195,6 +195,14 @@ void TZelWindow::CmFileOpen() {
     OpenPath(chosen);
 }
 
+namespace {
+// One spelling of a file however it came (a drop, a dialog, the command
+// line), as the system writes it, so that the recent files name it once.
+QString OneSpelling(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+} // namespace
+
 void TZelWindow::OpenPath(const QString& path) {
     if (ReadDocument(path))
         UpdateTitle();
@@ -210,9 +218,7 @@ bool TZelWindow::ReadDocument(const QString& path) {
         return false;
     }
     doc_ = std::move(loaded);
-    // One spelling of a file however it came (a drop, a dialog, the command
-    // line), as the system writes it, so that the recent files name it once.
-    path_ = QDir::toNativeSeparators(QDir::cleanPath(path));
+    path_ = OneSpelling(path);
     unlocked_ = false;
     untitled_ = false;
     history_.Clear();
@@ -232,7 +238,7 @@ bool TZelWindow::CmFileSaveAs() {
     if (chosen.isEmpty())
         return false;
     const QString previous = path_;
-    path_ = QDir::toNativeSeparators(QDir::cleanPath(chosen));
+    path_ = OneSpelling(chosen);
     if (!WriteDocument()) {
         path_ = previous;
         return false;
