@@ -4,6 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
+
+// The file `name` of a folder below, or nothing while that folder is not
+// known.
+inline std::filesystem::path FileIn(const std::filesystem::path& folder, std::string_view name) {
+    return folder.empty() ? std::filesystem::path() : folder / name;
+}
 
 // The running program's own file, links resolved.
 std::filesystem::path RunningExecutable();

@@ -15,6 +15,9 @@ namespace ports {
 
 namespace {
 
+// The port map's file name, in the user's and the machine's folder alike.
+constexpr std::string_view kMapName = "ports";
+
 // Options are "key=value" items separated by commas: what follows a device
 // name's own colons (/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0)
 // is not.
@@ -100,13 +103,11 @@ std::optional<Target> Resolve(std::string_view name) {
 }
 
 std::filesystem::path MapLocation() {
-    const std::filesystem::path folder = UserConfigDirectory();
-    return folder.empty() ? std::filesystem::path() : folder / "ports";
+    return FileIn(UserConfigDirectory(), kMapName);
 }
 
 std::filesystem::path MachineMapLocation() {
-    const std::filesystem::path folder = MachineConfigDirectory();
-    return folder.empty() ? std::filesystem::path() : folder / "ports";
+    return FileIn(MachineConfigDirectory(), kMapName);
 }
 
 std::string MachineValue(int number) {

@@ -238,8 +238,7 @@ bool IsLogDate(const std::string& text) {
 }
 
 std::filesystem::path ProgrammingLog::DefaultLocation() {
-    const std::filesystem::path folder = UserDataDirectory();
-    return folder.empty() ? std::filesystem::path() : folder / "programming-log.sqlite";
+    return FileIn(UserDataDirectory(), "programming-log.sqlite");
 }
 
 ProgrammingLog::ProgrammingLog(std::filesystem::path file, const std::string& shopLog)

@@ -15,18 +15,16 @@ constexpr Key kKeys[] = {
     {"shop-log", [](UserPreferences& p, const std::string& v) { p.ShopLog = v; }},
 };
 
-std::filesystem::path In(const std::filesystem::path& folder) {
-    return folder.empty() ? std::filesystem::path() : folder / "preferences";
-}
+constexpr std::string_view kFileName = "preferences";
 
 } // namespace
 
 std::filesystem::path MachinePreferencesLocation() {
-    return In(MachineConfigDirectory());
+    return FileIn(MachineConfigDirectory(), kFileName);
 }
 
 std::filesystem::path UserPreferencesLocation() {
-    return In(UserConfigDirectory());
+    return FileIn(UserConfigDirectory(), kFileName);
 }
 
 std::vector<PreferenceSource> PreferenceSources(const std::filesystem::path& user,
