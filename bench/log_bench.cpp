@@ -61,18 +61,7 @@ const fs::path& DataFolder() {
 
 void BM_ListTheLog(benchmark::State& state, std::vector<std::string> options) {
     DataFolder();
-    long peak = 0;
-    for (auto _ : state) {
-        const long used = ZeltoolLogPeakKiB({{"XDG_DATA_HOME", DataFolder().string()}}, options);
-        if (used < 0) {
-            state.SkipWithError("zeltool log failed");
-            return;
-        }
-        peak = std::max(peak, used);
-    }
-    state.counters["rows_per_s"] =
-        benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    MeasureListing(state, {{"XDG_DATA_HOME", DataFolder().string()}}, options, kRows);
 }
 
 BENCHMARK_CAPTURE(BM_ListTheLog, table, std::vector<std::string>{})

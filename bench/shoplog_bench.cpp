@@ -123,21 +123,10 @@ void BM_ListTheShopLog(benchmark::State& state, std::vector<std::string> options
         state.SkipWithError("the shop's log was not filled");
         return;
     }
-    long peak = 0;
-    for (auto _ : state) {
-        const long used =
-            ZeltoolLogPeakKiB({{"XDG_CONFIG_HOME", (ListingBench() / "config").string()},
-                               {"XDG_DATA_HOME", (ListingBench() / "data").string()}},
-                              options);
-        if (used < 0) {
-            state.SkipWithError("zeltool log failed");
-            return;
-        }
-        peak = std::max(peak, used);
-    }
-    state.counters["rows_per_s"] =
-        benchmark::Counter(kListedRows, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    MeasureListing(state,
+                   {{"XDG_CONFIG_HOME", (ListingBench() / "config").string()},
+                    {"XDG_DATA_HOME", (ListingBench() / "data").string()}},
+                   options, kListedRows);
 }
 
 BENCHMARK_CAPTURE(BM_ListTheShopLog, table, std::vector<std::string>{})

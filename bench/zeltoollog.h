@@ -5,6 +5,10 @@
 
 #include "support/simprocess.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -36,4 +40,23 @@ inline long ZeltoolLogPeakKiB(const std::vector<std::pair<std::string, std::stri
     rusage usage{};
     wait4(child, &status, 0, &usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+// Each iteration lists the log of `rows` rows with `options`; the counters
+// give rows per second and the listing's peak memory.
+inline void MeasureListing(benchmark::State& state,
+                           const std::vector<std::pair<std::string, std::string>>& environment,
+                           const std::vector<std::string>& options, std::int64_t rows) {
+    long peak = 0;
+    for (auto _ : state) {
+        const long used = ZeltoolLogPeakKiB(environment, options);
+        if (used < 0) {
+            state.SkipWithError("zeltool log failed");
+            return;
+        }
+        peak = std::max(peak, used);
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
